@@ -1,0 +1,30 @@
+#include "errorreport.h"
+
+#include "dialogs.h"
+#include "paths.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTextStream>
+
+namespace ui {
+
+void ReportError(QWidget* parent, const QString& where, const QString& what)
+{
+    QFile log(session::FileBesideProgram(QStringLiteral("error.log")));
+    if (log.open(QIODevice::Append | QIODevice::Text)) {
+        QTextStream out(&log);
+        out << QDateTime::currentDateTime().toString(Qt::ISODate) << QStringLiteral(" [") << where
+            << QStringLiteral("] ") << what << QLatin1Char('\n');
+    }
+    ShowMessage(parent,
+                QStringLiteral("프로그램 오류가 발생했습니다.\n\n%1\n\n(%2)").arg(what, where),
+                QStringLiteral("오류 보고"), Icon::Error);
+}
+
+void ReportException(QWidget* parent, const QString& where, const std::exception& e)
+{
+    ReportError(parent, where, QString::fromUtf8(e.what()));
+}
+
+} // namespace ui

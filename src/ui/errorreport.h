@@ -1,0 +1,30 @@
+#pragma once
+// The general error report: the last resort for an error that no handler caught. It writes a
+// line to "error.log" beside the program and shows the error in a dialog (through the seam).
+
+#include <QString>
+#include <exception>
+
+class QWidget;
+
+namespace ui {
+
+void ReportError(QWidget* parent, const QString& where, const QString& what);
+void ReportException(QWidget* parent, const QString& where, const std::exception& e);
+
+// Runs f; any exception reaches the general error report. Returns false when one did.
+template <typename F>
+bool Guarded(QWidget* parent, const QString& where, F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        ReportException(parent, where, e);
+    } catch (...) {
+        ReportError(parent, where, QStringLiteral("unknown error"));
+    }
+    return false;
+}
+
+} // namespace ui
