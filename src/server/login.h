@@ -1,0 +1,74 @@
+#pragma once
+// The login exchange: request address, answer classification and the filling of the session
+// record from the answer. The login window calls these and shows what they return.
+
+#include "struct.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace server {
+
+// Texts the login window shows (status line and message boxes).
+inline QString StatusEnterIdAndPassword() { return QStringLiteral("아이디와 비밀번호를 입력하세요."); }
+inline QString StatusConnecting() { return QStringLiteral("서버와 연결중입니다."); }
+inline QString ServerProblemText() { return QStringLiteral("서버 문제로 잠시후 시도하시기 바랍니다."); }
+inline QString ApplyFirstText() { return QStringLiteral("홈페이지에서 [프로그램 사용 신청]후 이용하여 주세요."); }
+inline QString WrongPasswordText() { return QStringLiteral("가입된 회원이 아니거나 패스워드가 틀립니다."); }
+inline QString NoticeCaption() { return QStringLiteral("알림"); }
+inline QString ErrorCaption() { return QStringLiteral("오류"); }
+
+// Name of the login's scratch file beside the program.
+inline QString LoginScratchFileName() { return QStringLiteral("temp.tmp"); }
+
+// Plain text "id|pw|%.8x(crc)".
+QString LoginPlainText(const QString& id, const QString& pw, quint32 crc);
+// baseUrl + "/pg_login_check_new.php?key=" + MakeRequestKey(plain text, key).
+QString LoginRequestUrl(const QString& baseUrl, const QString& id, const QString& pw, quint32 crc,
+                        const QString& key);
+
+// An error answer: line 1 contains "ERROR:" (exact case, anywhere). Tested on the raw line.
+bool IsErrorAnswer(const QString& line1);
+// What the status line shows once an answer was read: line 1 with every "ERROR:" removed.
+QString AnswerStatusText(const QString& line1);
+
+// Classification of an error answer: the word found last in the order of tests
+// "신청후", "틀립니다", "접근이", "탈퇴한" decides; none of them is a server problem.
+enum class LoginErrorKind { ServerProblem, ApplyFirst, WrongPassword };
+LoginErrorKind ClassifyLoginError(const QString& line1);
+// The message box text for a kind (caption NoticeCaption(), warning icon). ApplyFirst also opens
+// the service's home page.
+QString LoginErrorMessage(LoginErrorKind kind);
+
+// Applies a read answer to the record: writes the login defaults (session::ApplyLoginDefaults),
+// then, unless the answer is empty or an error answer, fills the record from line 1 (and line 2
+// for levels 3 and 5). A missing line, piece or value, or a line that is not hexadecimal, ends the
+// filling at once and keeps what was filled so far. loginId is the id as sent (blanks removed).
+void ApplyLoginAnswer(const QStringList& lines, const QString& loginId, const QString& key, TCUST_INFO& rec);
+
+// Reads a text file as lines (CR, LF or CRLF end a line; a final line end adds no empty line).
+// A byte-order mark selects UTF-8 or UTF-16 (LE/BE); otherwise the bytes are read as UTF-8, or as
+// Latin-1 when they are not valid UTF-8. Returns false when the file cannot be opened or read.
+bool ReadAnswerFile(const QString& path, QStringList& lines);
+// As ReadAnswerFile; an unreadable file gives no lines.
+QStringList ReadAnswerFileLines(const QString& path);
+
+// The whole exchange after the window has checked the boxes (steps from building the request up
+// to filling the record): downloads into "temp.tmp" beside the program, reads and deletes it,
+// and applies the answer. id and pw are the boxes' texts with blanks already removed; the
+// checksum is taken from rec.key_crc.
+struct LoginExchangeResult {
+    enum Outcome {
+        NoAnswer,    // download failed or no answer file: record untouched
+        EmptyAnswer, // answer had no line: defaults written
+        ErrorAnswer, // "ERROR:" answer: defaults written; show LoginErrorMessage(errorKind)
+        LoggedIn     // success answer (possibly short or malformed): close with mrYes
+    } outcome = NoAnswer;
+    QString statusText;                                    // what the status line shows now
+    LoginErrorKind errorKind = LoginErrorKind::ServerProblem; // for ErrorAnswer
+    int transferCode = 0;                                  // DownloadToFile's result
+};
+LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw,
+                                     const QString& key, TCUST_INFO& rec);
+
+} // namespace server

@@ -1,0 +1,48 @@
+#pragma once
+// The simple-combination package: file format (4-byte little-endian length N, then an N-byte SynLZ
+// block of 6-byte combination records) and its download.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace server {
+
+// Largest uncompressed package accepted: the full table of 8,145,060 six-byte records.
+constexpr size_t kMaxPackageBytes = 8145060u * 6u;
+
+inline QString PackageScratchFileName() { return QStringLiteral("temp.mst"); }
+// Shown (caption "오류", error icon) when the download or the unpacking fails.
+inline QString PackageFailedText()
+{
+    return QStringLiteral("간편 조합을 다운로드하는데 실패했습니다.\n관리자에게 문의 하세요.!!");
+}
+
+// Unpacks a package file's bytes. Fails (ok false, records empty, error says why) when the file is
+// shorter than 4 bytes, N is negative or beyond the bytes that follow, the declared uncompressed
+// length exceeds kMaxPackageBytes or what N bytes could possibly produce, or the block is malformed.
+// A block declaring length 0 is ok with no records. Bytes after the block are ignored.
+struct UnpackResult {
+    bool ok = false;
+    std::vector<uint8_t> records;
+    QString error;
+};
+UnpackResult UnpackPackageStream(const QByteArray& fileBytes);
+
+// A package file holding these bytes (for the service double, the command-line tool and tests).
+QByteArray MakePackageFile(const std::vector<uint8_t>& records);
+
+// baseUrl + "/bbs/download_direct.php?bo_table=admin_value&wr_id=<fileId>&no=0".
+QString PackageUrl(const QString& baseUrl, int fileId);
+
+// Downloads and unpacks package fileId through the scratch file "temp.mst" beside the program,
+// which is always deleted afterwards. fileId 0: Ok with no records, no file touched.
+// DownloadFailed: keep file_id. UnpackFailed: set file_id to 0. Both show PackageFailedText().
+struct PackageDownload {
+    enum Status { Ok, DownloadFailed, UnpackFailed } status = Ok;
+    std::vector<uint8_t> records;
+};
+PackageDownload DownloadPackage(const QString& baseUrl, int fileId);
+
+} // namespace server

@@ -1,0 +1,29 @@
+#pragma once
+// The one transport: a blocking HTTP(S) GET of an address into a file, over libcurl.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace server {
+
+// Downloads url into filePath, blocking until the transfer ends. Returns 0 on success, otherwise
+// the libcurl error code (1..99) or the final HTTP status (>= 300). Certificates are verified,
+// redirects (http/https only) are followed, and the limits below apply. The body is written into a
+// temporary file beside filePath and renamed over it only on success: after a failure no file is
+// left at filePath (a stale one is removed too).
+int DownloadToFile(const QString& url, const QString& filePath);
+
+struct TransferLimits {
+    long connectTimeoutMs;  // connection set-up
+    long totalTimeoutMs;    // whole transfer, redirects included
+    long lowSpeedSeconds;   // abort when below 1 byte/s for this long; 0 = off
+    qint64 maxBytes;        // largest answer body accepted
+};
+
+TransferLimits DefaultTransferLimits();
+// Test seam: the limits every following transfer uses.
+void SetTransferLimitsForTests(const TransferLimits& limits);
+// Test seam: trust only the CA certificates in this PEM file; empty restores the system store.
+void SetCaFileForTests(const QString& path);
+
+} // namespace server
