@@ -1,0 +1,103 @@
+#include "package.h"
+
+#include "paths.h"
+#include "synlz.h"
+#include "transfer.h"
+
+#include <QFile>
+
+namespace server {
+
+UnpackResult UnpackPackageStream(const QByteArray& fileBytes)
+{
+    UnpackResult r;
+    if (fileBytes.size() < 4) {
+        r.error = QStringLiteral("package shorter than its length field");
+        return r;
+    }
+    const auto* data = reinterpret_cast<const uint8_t*>(fileBytes.constData());
+    const int32_t n = static_cast<int32_t>(uint32_t{data[0]} | (uint32_t{data[1]} << 8) |
+                                           (uint32_t{data[2]} << 16) | (uint32_t{data[3]} << 24));
+    if (n < 0 || static_cast<qint64>(n) > fileBytes.size() - 4) {
+        r.error = QStringLiteral("block length %1 does not fit the %2 bytes that follow").arg(n).arg(fileBytes.size() - 4);
+        return r;
+    }
+    const uint8_t* block = data + 4;
+    const size_t blockLen = static_cast<size_t>(n);
+
+    size_t length = 0;
+    if (!SynLZDecompressedLength(block, blockLen, &length)) {
+        r.error = QStringLiteral("block header cut short");
+        return r;
+    }
+    if (length == 0) {
+        r.ok = true;
+        return r;
+    }
+    // Checked before anything is allocated: a lying header must not cost memory.
+    if (length > kMaxPackageBytes || length / 91 > blockLen) {
+        r.error = QStringLiteral("declared length %1 is impossible for this block").arg(qulonglong{length});
+        return r;
+    }
+    r.records.resize(length);
+    size_t written = 0;
+    if (!SynLZDecompress(block, blockLen, r.records.data(), r.records.size(), &written)) {
+        r.records.clear();
+        r.error = QStringLiteral("damaged block");
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+QByteArray MakePackageFile(const std::vector<uint8_t>& records)
+{
+    const std::vector<uint8_t> block = SynLZCompress(records.data(), records.size());
+    const auto n = static_cast<uint32_t>(block.size());
+    QByteArray file;
+    file.reserve(static_cast<qsizetype>(block.size()) + 4);
+    for (int shift = 0; shift < 32; shift += 8)
+        file.append(static_cast<char>((n >> shift) & 0xFF));
+    file.append(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size()));
+    return file;
+}
+
+QString PackageUrl(const QString& baseUrl, int fileId)
+{
+    return baseUrl + QStringLiteral("/bbs/download_direct.php?bo_table=admin_value&wr_id=%1&no=0").arg(fileId);
+}
+
+PackageDownload DownloadPackage(const QString& baseUrl, int fileId)
+{
+    PackageDownload result;
+    if (fileId == 0)
+        return result;
+    const QString scratch = session::FileBesideProgram(PackageScratchFileName());
+    if (DownloadToFile(PackageUrl(baseUrl, fileId), scratch) != 0) {
+        result.status = PackageDownload::DownloadFailed;
+        QFile::remove(scratch);
+        return result;
+    }
+    QFile f(scratch);
+    QByteArray bytes;
+    bool readOk = f.open(QIODevice::ReadOnly);
+    if (readOk) {
+        bytes = f.readAll();
+        readOk = f.error() == QFileDevice::NoError;
+        f.close();
+    }
+    QFile::remove(scratch);
+    if (!readOk) {
+        result.status = PackageDownload::UnpackFailed;
+        return result;
+    }
+    UnpackResult unpacked = UnpackPackageStream(bytes);
+    if (!unpacked.ok) {
+        result.status = PackageDownload::UnpackFailed;
+        return result;
+    }
+    result.records = std::move(unpacked.records);
+    return result;
+}
+
+} // namespace server
