@@ -1,0 +1,83 @@
+#pragma once
+// The saved condition settings ("config.ini", section "data"): one key per control, in the order
+// the main window owns its controls, and the spin edits' limits and range linking so that a
+// headless reader restores exactly what the window would.
+
+#include "inifile.h"
+#include "settings.h"
+
+#include <QString>
+
+#include <span>
+
+namespace conditions {
+
+enum class ControlKind { CheckBox, SpinEdit, ComboBox };
+
+struct SettingKey {
+    const char* name; // the control's name, which is also the key
+    ControlKind kind;
+};
+
+// The 53 keys in ownership order: what SaveConditionSettings writes and LoadConditionSettings reads.
+std::span<const SettingKey> SettingKeys();
+
+inline const QString& SettingsSection()
+{
+    static const QString s = QStringLiteral("data");
+    return s;
+}
+
+// Design limits of a spin edit and the start edit whose value becomes its minimum (range pairs).
+struct SpinSpec {
+    const char* name;
+    int minimum;
+    int maximum;
+    int value;
+    const char* linkedStart; // nullptr for a start edit
+};
+std::span<const SpinSpec> SpinSpecs();
+const SpinSpec* FindSpinSpec(QStringView name);
+
+// A spin edit's value brought into its limits.
+constexpr int ClampToLimits(int value, int minimum, int maximum)
+{
+    return value < minimum ? minimum : (value > maximum ? maximum : value);
+}
+
+// The value a control takes from the file: check box 0/1 (unchecked when missing or not a
+// number), spin edit (1 when missing or not a number), combo box index (0 when missing, not a
+// number, or not an item of list_grp6).
+int ReadSavedValue(const IniFile& ini, const SettingKey& key);
+
+// Reads and writes one control's value in a settings value, by key name. Unknown names: 0 / no-op.
+int ValueOf(const ConditionSettings& s, QStringView name);
+void SetValueOf(ConditionSettings& s, QStringView name, int value);
+
+// Writes the 53 keys into the "data" section (existing keys in place, missing keys appended).
+void WriteConditionSettings(IniFile& ini, const ConditionSettings& s);
+
+// Spin edits with limits and range linking as the window's controls behave: setting a value
+// clamps it; when a start changes, its end's minimum becomes the start's value (raising the end).
+class SpinModel {
+public:
+    SpinModel(); // design state
+    void setValue(QStringView name, int value);
+    int value(QStringView name) const;
+    int minimum(QStringView name) const;
+
+private:
+    struct State {
+        int minimum, maximum, value;
+    };
+    State* find(QStringView name);
+    const State* find(QStringView name) const;
+    std::array<State, 16> m_states{};
+};
+
+// What LoadConditionSettings leaves in the controls, starting from `s` with spin edits at their
+// design limits: nothing changes when the file was not loaded; otherwise every key is applied in
+// ownership order with its default when missing. The expert/user switch is not run.
+ConditionSettings ApplySavedSettings(const IniFile& ini, ConditionSettings s);
+
+} // namespace conditions

@@ -1,0 +1,68 @@
+#pragma once
+// The condition panels as a plain value, and the condition script built from it.
+//
+// Arrays are indexed from 0 for the control numbered 1: chk_grp2[0] is chk_grp2_1,
+// edit_grp1_s[4] is edit_grp1_s5, no_check[i] is pool item i (the number i + 1).
+
+#include <QString>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace conditions {
+
+// Conditions the search evaluates itself; the script builder never reads them.
+struct SpecialSettings {
+    std::array<bool, 4> chkg_grp2{};  // shared final digits: 외동끝수, 쌍동끝수, 쓰리동끝수, 동끝없음
+    std::array<bool, 3> chkg_grp3{};  // consecutive pairs: 0개, 1개, 2개 연번
+    std::array<bool, 5> chk_grp6{true, true, true, true, true}; // expert ratios 5:1 .. 1:5
+
+    bool operator==(const SpecialSettings&) const = default;
+};
+
+// list_grp6 items.
+constexpr int kExpertSetting = 0; // "전문가"
+constexpr int kUserSetting = 1;   // "사용자"
+
+// Every control value the builder and the search read. Member initialisers are the window's
+// design values.
+struct ConditionSettings {
+    std::array<int, 5> edit_grp1_s{1, 1, 1, 1, 1}; // bands 01-09, 10-19, 20-29, 30-39, 40-45
+    std::array<int, 5> edit_grp1_e{1, 1, 1, 1, 1};
+    std::array<bool, 10> chk_grp2{true, true, true, true, true, true, true, true, true, true};
+    std::array<bool, 7> chk_grp4{true, true, true, true, true, true, true}; // odd:even 6:0 .. 0:6
+    std::array<bool, 7> chk_grp5{true, true, true, true, true, true, true}; // low:high 6:0 .. 0:6
+    int list_grp6 = kExpertSetting;
+    int edit_grp6_s1 = 1, edit_grp6_e1 = 1; // fixed-number range
+    int edit_grp6_s2 = 1, edit_grp6_e2 = 1; // long-absent range
+    std::array<bool, 45> no_check = AllChecked();
+    int edit_sno = 1, edit_eno = 5;
+    QString fix_no;  // the session's lists as the service sent them
+    QString cool_no;
+    SpecialSettings special;
+
+    static constexpr std::array<bool, 45> AllChecked()
+    {
+        std::array<bool, 45> a{};
+        a.fill(true);
+        return a;
+    }
+    bool operator==(const ConditionSettings&) const = default;
+};
+
+struct ConditionScript {
+    std::vector<std::u16string> lines;
+    int ALL_FILTER_CNT = 0; // lines containing "group|"
+};
+
+// The condition script for these settings: band group, excluded final digits (when any box is
+// unchecked), final-digit repeats, odd:even and low:high groups (when any ratio is checked),
+// fixed/long-absent group (user setting with both lists non-empty), pool group (when any number
+// is checked); groups numbered 1, 2, ... in that order. Validates nothing: values go in as given.
+ConditionScript BuildConditionScript(const ConditionSettings& settings);
+
+// Counts lines holding "group|" anywhere, the rule the search uses to recognise group lines.
+int CountGroupLines(const std::vector<std::u16string>& lines);
+
+} // namespace conditions

@@ -1,0 +1,207 @@
+#include "inifile.h"
+#include "pool.h"
+#include "savedsettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace conditions;
+
+namespace {
+
+Pool Checked(std::initializer_list<int> numbers)
+{
+    Pool p{};
+    for (int n : numbers)
+        p[n - 1] = true;
+    return p;
+}
+
+} // namespace
+
+TEST(Pool, MenuActions)
+{
+    Pool all{};
+    all.fill(true);
+    Pool p = all;
+    ApplyPoolMenuAction(p, kTagBand1);
+    EXPECT_EQ(PoolCount(p), 36);
+    ApplyPoolMenuAction(p, kTagBand1);
+    EXPECT_EQ(p, all);
+
+    p = Checked({1, 2, 5, 10});
+    ApplyPoolMenuAction(p, kTagBand1);
+    EXPECT_EQ(p, Checked({3, 4, 6, 7, 8, 9, 10}));
+
+    struct Row { int tag; int first, last; };
+    for (Row r : {Row{kTagBand10, 10, 19}, Row{kTagBand20, 20, 29}, Row{kTagBand30, 30, 39}, Row{kTagBand40, 40, 45}}) {
+        Pool q{};
+        ApplyPoolMenuAction(q, r.tag);
+        for (int n = 1; n <= 45; ++n)
+            EXPECT_EQ(q[n - 1], n >= r.first && n <= r.last) << "tag " << r.tag << " number " << n;
+    }
+    p = Checked({4});
+    for (int tag : {0, 8, -1})
+        ApplyPoolMenuAction(p, tag);
+    EXPECT_EQ(p, Checked({4}));
+    ApplyPoolMenuAction(p, kTagSelectAll);
+    EXPECT_EQ(PoolCount(p), 45);
+    ApplyPoolMenuAction(p, kTagClearAll);
+    EXPECT_EQ(PoolCount(p), 0);
+}
+
+TEST(Pool, ExpertNumbers)
+{
+    struct Row { const char* best_no; std::vector<int> numbers; };
+    const Row rows[] = {
+        {"3,11,25,33,42,45", {3, 11, 25, 33, 42, 45}},
+        {"7,,8,x,46,0,7", {7, 8, 7}},
+        {" 5\r\n6\n,-1, 45 ", {5, 6, 45}},
+        {"\"1,2\",3", {3}}, // a quoted separator does not split; the piece is not a number
+        {"", {}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(ExpertNumbers(QString::fromUtf8(r.best_no)), r.numbers) << r.best_no;
+
+    Pool p = Checked({1});
+    CheckExpertNumbers(p, QStringLiteral("7,,8,x,46,0,7"));
+    EXPECT_EQ(p, Checked({1, 7, 8}));
+    EXPECT_EQ(InitialPool(QStringLiteral("3,11,25,33,42,45")), Checked({3, 11, 25, 33, 42, 45}));
+    EXPECT_EQ(PoolCount(InitialPool({})), 45);
+    // Expert numbers that name nothing leave an empty pool.
+    EXPECT_EQ(PoolCount(InitialPool(QStringLiteral("x"))), 0);
+
+    EXPECT_EQ(ExpertButtonPlan(4, QStringLiteral("1")), ExpertButtonStep::Ignore);
+    EXPECT_EQ(ExpertButtonPlan(3, {}), ExpertButtonStep::NoExpertNumbers);
+    EXPECT_EQ(ExpertButtonPlan(5, QStringLiteral("1")), ExpertButtonStep::AskWhetherToClear);
+}
+
+class SavedSettingsTest : public ::testing::Test {
+protected:
+    QString write(const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("config.ini"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SavedSettingsTest, FirstSaveListsTheKeysInOwnershipOrder)
+{
+    IniFile ini(m_dir.filePath(QStringLiteral("config.ini")));
+    WriteConditionSettings(ini, ConditionSettings{});
+    QByteArray expected = "[data]\r\n";
+    for (int i = 1; i <= 10; ++i)
+        expected += "chk_grp2_" + QByteArray::number(i) + "=1\r\n";
+    expected += "chkg_grp2_3=0\r\nchkg_grp2_2=0\r\nchkg_grp2_1=0\r\nchkg_grp2_4=0\r\n"
+                "chkg_grp3_1=0\r\nchkg_grp3_2=0\r\nchkg_grp3_3=0\r\n";
+    for (int i = 1; i <= 7; ++i)
+        expected += "chk_grp4_" + QByteArray::number(i) + "=1\r\n";
+    for (int i = 1; i <= 7; ++i)
+        expected += "chk_grp5_" + QByteArray::number(i) + "=1\r\n";
+    expected += "edit_grp6_s1=1\r\nedit_grp6_e1=1\r\nedit_grp6_s2=1\r\nedit_grp6_e2=1\r\nlist_grp6=0\r\n";
+    for (int i = 1; i <= 5; ++i)
+        expected += "chk_grp6_" + QByteArray::number(i) + "=1\r\n";
+    expected += "edit_sno=1\r\nedit_eno=5\r\n";
+    for (int i = 1; i <= 5; ++i)
+        expected += "edit_grp1_s" + QByteArray::number(i) + "=1\r\nedit_grp1_e" + QByteArray::number(i) + "=1\r\n";
+    EXPECT_EQ(ini.serialized(), expected);
+    EXPECT_EQ(SettingKeys().size(), 53u);
+
+    // A later save updates in place: same bytes, and missing keys are appended in order.
+    ASSERT_TRUE(ini.save());
+    IniFile again(ini.path());
+    WriteConditionSettings(again, ConditionSettings{});
+    EXPECT_EQ(again.serialized(), expected);
+
+    IniFile partial(write("[other]\r\nx=1\r\n[DATA]\r\nedit_eno=2\r\nmine=7\r\n"));
+    WriteConditionSettings(partial, ConditionSettings{});
+    const QByteArray text = partial.serialized();
+    EXPECT_TRUE(text.startsWith("[other]\r\nx=1\r\n[DATA]\r\nedit_eno=5\r\nmine=7\r\nchk_grp2_1=1\r\n"));
+    EXPECT_TRUE(text.endsWith("edit_sno=1\r\nedit_grp1_s1=1\r\nedit_grp1_e1=1\r\nedit_grp1_s2=1\r\nedit_grp1_e2=1\r\n"
+                              "edit_grp1_s3=1\r\nedit_grp1_e3=1\r\nedit_grp1_s4=1\r\nedit_grp1_e4=1\r\n"
+                              "edit_grp1_s5=1\r\nedit_grp1_e5=1\r\n"));
+}
+
+TEST_F(SavedSettingsTest, RoundTripOfEveryValue)
+{
+    ConditionSettings s;
+    s.edit_grp1_s = {0, 2, 3, 0, 6};
+    s.edit_grp1_e = {6, 2, 5, 0, 6};
+    s.chk_grp2 = {false, true, false, true, false, true, false, true, false, true};
+    s.chk_grp4 = {true, false, true, false, true, false, true};
+    s.chk_grp5 = {false, false, true, true, false, false, true};
+    s.special.chkg_grp2 = {true, false, true, false};
+    s.special.chkg_grp3 = {false, true, true};
+    s.special.chk_grp6 = {false, true, false, true, false};
+    s.list_grp6 = kUserSetting;
+    s.edit_grp6_s1 = 2; s.edit_grp6_e1 = 4; s.edit_grp6_s2 = 0; s.edit_grp6_e2 = 5;
+    s.edit_sno = 3;
+    s.edit_eno = 6;
+    IniFile ini(m_dir.filePath(QStringLiteral("config.ini")));
+    WriteConditionSettings(ini, s);
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(ApplySavedSettings(IniFile(ini.path()), ConditionSettings{}), s);
+}
+
+TEST_F(SavedSettingsTest, LoadConsequences)
+{
+    // No file: design values stay.
+    EXPECT_EQ(ApplySavedSettings(IniFile(m_dir.filePath(QStringLiteral("none.ini"))), ConditionSettings{}),
+              ConditionSettings{});
+
+    // A file without the section: every box unchecked, every spin edit 1, the expert setting.
+    ConditionSettings empty = ApplySavedSettings(IniFile(write("[other]\r\nx=1\r\n")), ConditionSettings{});
+    ConditionSettings expected;
+    expected.chk_grp2.fill(false);
+    expected.chk_grp4.fill(false);
+    expected.chk_grp5.fill(false);
+    expected.special.chk_grp6.fill(false);
+    expected.edit_eno = 1;
+    EXPECT_EQ(empty, expected);
+
+    // Linking, limits and unreadable values.
+    const ConditionSettings s = ApplySavedSettings(
+        IniFile(write("[data]\nedit_grp1_s3=2\nedit_grp1_e3=1\nedit_grp1_s1=9\nedit_grp1_e1=-4\n"
+                      "edit_grp1_s2=1\nedit_grp1_e2=0\nedit_sno=abc\nedit_eno=0\nedit_grp6_s1=5\nedit_grp6_e1=6\n"
+                      "list_grp6=7\nchk_grp4_1=2\nchk_grp4_2=yes\nchkg_grp3_1=-1\n")),
+        ConditionSettings{});
+    EXPECT_EQ(s.edit_grp1_s[2], 2);
+    EXPECT_EQ(s.edit_grp1_e[2], 2); // the end's minimum is already 2
+    EXPECT_EQ(s.edit_grp1_s[0], 6);
+    EXPECT_EQ(s.edit_grp1_e[0], 6);
+    EXPECT_EQ(s.edit_grp1_s[1], 1);
+    EXPECT_EQ(s.edit_grp1_e[1], 0); // start unchanged: its end keeps its design minimum 0
+    EXPECT_EQ(s.edit_sno, 1);
+    EXPECT_EQ(s.edit_eno, 1);
+    EXPECT_EQ(s.edit_grp6_s1, 5);
+    EXPECT_EQ(s.edit_grp6_e1, 5);
+    EXPECT_EQ(s.list_grp6, kExpertSetting);
+    EXPECT_TRUE(s.chk_grp4[0]);
+    EXPECT_FALSE(s.chk_grp4[1]);
+    EXPECT_TRUE(s.special.chkg_grp3[0]);
+
+    // A user setting survives loading (the switch is not run here).
+    EXPECT_EQ(ApplySavedSettings(IniFile(write("[data]\nlist_grp6=1\n")), ConditionSettings{}).list_grp6,
+              kUserSetting);
+}
+
+TEST(SpinModel, RangeLinking)
+{
+    SpinModel m;
+    m.setValue(u"edit_grp1_e2", 2);
+    m.setValue(u"edit_grp1_s2", 4);
+    EXPECT_EQ(m.value(u"edit_grp1_e2"), 4);
+    EXPECT_EQ(m.minimum(u"edit_grp1_e2"), 4);
+    m.setValue(u"edit_grp1_e2", 1);
+    EXPECT_EQ(m.value(u"edit_grp1_e2"), 4);
+    m.setValue(u"edit_grp1_s2", 0); // lowering the start lowers only the minimum
+    EXPECT_EQ(m.value(u"edit_grp1_e2"), 4);
+    EXPECT_EQ(m.minimum(u"edit_grp1_e2"), 0);
+    m.setValue(u"edit_grp6_e1", 6);
+    EXPECT_EQ(m.value(u"edit_grp6_e1"), 5);
+}
