@@ -1,0 +1,775 @@
+#include "engine.h"
+
+#include "expression.h"
+#include "textsplit.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QB_HAVE_SSE2 1
+#else
+#define QB_HAVE_SSE2 0
+#endif
+
+namespace search {
+namespace {
+
+// SUM_JOHAP_RESULT is allocated without zeroing; the fused scan writes every entry itself and
+// everything else zeroes it first.
+void EnsureSumZeroed(SearchState& s, bool& pending)
+{
+    if (pending) {
+        std::fill(s.SUM_JOHAP_RESULT.begin(), s.SUM_JOHAP_RESULT.end(), 0);
+        pending = false;
+    }
+}
+
+// Per-state flag kept beside the public fields without widening the struct's contract.
+bool& SumPending(SearchState& s)
+{
+    // The sentinel lives in the last, otherwise unused, entry's twin: we keep it in the tables.
+    return s.tables.sumPending;
+}
+
+inline int NumberAt(const std::uint8_t* rec, int k) { return rec[k]; }
+
+inline bool InSet(const MemberLine& m, int n) { return n >= 0 && n <= 45 && m.numberSet[n]; }
+
+int NumberListValue(const MemberLine& m, const std::uint8_t* rec)
+{
+    int v = 0;
+    for (int k = 0; k < 6; ++k) {
+        const int n = (m.positionMask >> k) & 1 ? rec[k] : 0;
+        v += InSet(m, n) ? 1 : 0;
+    }
+    return v;
+}
+
+std::u16string FormulaErrorText(const std::u16string& formula, long long index)
+{
+    std::u16string text = u"[수식오류] ";
+    text += formula;
+    text += u" - ";
+    text += FromUtf8(std::to_string(index));
+    return text;
+}
+
+void ShowPlain(SearchState& s, const std::u16string& text)
+{
+    if (s.PlainMessage)
+        s.PlainMessage(text);
+}
+
+void RequireHistogram(SearchState& s, int requiredCount)
+{
+    const size_t want = static_cast<size_t>(std::max(s.ALL_FILTER_CNT + 4, requiredCount + 1));
+    if (s.SUM_GROUP_RESULT.size() < want)
+        s.SUM_GROUP_RESULT.resize(want, 0);
+}
+
+// ---- special conditions, record by record ----------------------------------------------------
+
+bool AnyOf(const bool* b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (b[i])
+            return true;
+    return false;
+}
+
+bool MeetsFinalDigitChoice(const SpecialConditions& c, int figure)
+{
+    return (c.finalDigit[3] && figure == 0) || (c.finalDigit[0] && figure == 1) ||
+           (c.finalDigit[1] && figure == 2) || (c.finalDigit[2] && figure == 3);
+}
+
+bool MeetsAnyConsecutive(const SpecialConditions& c, const std::uint8_t* rec)
+{
+    for (int i = 0; i < 3; ++i)
+        if (c.consecutive[i] && MeetsConsecutiveChoice(rec, i))
+            return true;
+    return false;
+}
+
+// ---- the fused scan ---------------------------------------------------------------------------
+#if QB_HAVE_SSE2
+
+constexpr int kMaxLanes = 64;
+
+struct FusedPlan {
+    int chunks = 0;                        // 16-lane vectors in use
+    alignas(16) std::uint8_t add[6][47][kMaxLanes]; // contribution of number n at position k (46: above 45)
+    alignas(16) std::uint8_t lo[kMaxLanes];
+    alignas(16) std::uint8_t hi[kMaxLanes];
+    std::vector<std::uint64_t> groupMask;   // member lanes of each group
+    std::vector<std::uint64_t> groupAccept; // bit c set: c holding lines pass the group
+    // special conditions
+    bool ratio = false, finalDigit = false, consecutive = false;
+    std::uint64_t fixMask = 0, coolMask = 0;
+    bool ratioOk[7][7] = {};
+    bool finalOk[6] = {};
+    bool consecOk[3] = {};
+    std::uint64_t digitMask[10] = {};
+    bool fixFlags[46] = {}, coolFlags[46] = {};
+};
+
+bool BuildFusedPlan(const ScriptTables& t, const SpecialConditions& c, FusedPlan& p)
+{
+    if (!t.formulas.empty() || t.members.size() > static_cast<size_t>(kMaxLanes))
+        return false;
+    for (const Group& g : t.groups)
+        if (g.n > 63)
+            return false;
+    const int M = static_cast<int>(t.members.size());
+    p.chunks = std::max(1, (M + 15) / 16);
+    std::memset(p.add, 0, sizeof p.add);
+    std::memset(p.lo, 255, sizeof p.lo);
+    std::memset(p.hi, 0, sizeof p.hi);
+    for (int m = 0; m < M; ++m) {
+        const MemberLine& ml = t.members[static_cast<size_t>(m)];
+        for (int k = 0; k < 6; ++k) {
+            const bool selected = (ml.positionMask >> k) & 1;
+            for (int n = 0; n <= 46; ++n) {
+                const int contributed = selected ? n : 0;
+                p.add[k][n][m] = (contributed <= 45 && ml.numberSet[contributed]) ? 1 : 0;
+            }
+        }
+        // number-list values are 0..6
+        const int lo = std::max(ml.lo, 0), hi = std::min(ml.hi, 6);
+        if (lo <= hi) {
+            p.lo[m] = static_cast<std::uint8_t>(lo);
+            p.hi[m] = static_cast<std::uint8_t>(hi);
+        }
+    }
+    for (const Group& g : t.groups) {
+        std::uint64_t mask = 0;
+        for (int i = 0; i < g.n; ++i)
+            mask |= std::uint64_t{1} << (g.firstMember + i);
+        std::uint64_t acc = 0;
+        for (int cnt = 0; cnt <= g.n; ++cnt)
+            if (g.accept[static_cast<size_t>(cnt)])
+                acc |= std::uint64_t{1} << cnt;
+        p.groupMask.push_back(mask);
+        p.groupAccept.push_back(acc);
+    }
+    if (c.expertSetting) {
+        p.ratio = true;
+        NumberFlags(c.fix_no, p.fixFlags);
+        NumberFlags(c.cool_no, p.coolFlags);
+        for (int n = 1; n <= 45; ++n) {
+            if (p.fixFlags[n])
+                p.fixMask |= std::uint64_t{1} << n;
+            if (p.coolFlags[n])
+                p.coolMask |= std::uint64_t{1} << n;
+        }
+        for (int i = 1; i <= 5; ++i)
+            if (c.ratio[i - 1])
+                p.ratioOk[6 - i][i] = true;
+    }
+    if (AnyOf(c.finalDigit, 4)) {
+        p.finalDigit = true;
+        for (int f = 0; f <= 5; ++f)
+            p.finalOk[f] = MeetsFinalDigitChoice(c, f);
+        for (int n = 1; n <= 45; ++n)
+            p.digitMask[n % 10] |= std::uint64_t{1} << n;
+    }
+    if (AnyOf(c.consecutive, 3)) {
+        p.consecutive = true;
+        for (int i = 0; i < 3; ++i)
+            p.consecOk[i] = c.consecutive[i];
+    }
+    return true;
+}
+
+template <int NC>
+struct Lanes {
+    __m128i v[NC];
+};
+
+template <int NC>
+inline Lanes<NC> AddLanes(const Lanes<NC>& a, const std::uint8_t* row)
+{
+    Lanes<NC> r;
+    for (int i = 0; i < NC; ++i)
+        r.v[i] = _mm_add_epi8(a.v[i], _mm_load_si128(reinterpret_cast<const __m128i*>(row + 16 * i)));
+    return r;
+}
+
+template <int NC>
+inline std::uint64_t HoldingLines(const Lanes<NC>& c, const __m128i* lo, const __m128i* hi)
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < NC; ++i) {
+        const __m128i ge = _mm_cmpeq_epi8(_mm_max_epu8(c.v[i], lo[i]), c.v[i]);
+        const __m128i le = _mm_cmpeq_epi8(_mm_min_epu8(c.v[i], hi[i]), c.v[i]);
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ge, le))))
+                << (16 * i);
+    }
+    return bits;
+}
+
+// Passes of one valid record (strictly ascending numbers 1..45) whose numbers form `mask`.
+inline int SpecialPassesFromMask(const FusedPlan& p, std::uint64_t mask)
+{
+    int pass = 0;
+    if (p.ratio) {
+        const int fc = std::popcount(mask & p.fixMask);
+        const int cc = std::popcount(mask & p.coolMask);
+        pass += p.ratioOk[fc][cc] ? 1 : 0;
+    }
+    if (p.finalDigit) {
+        int figure = 0;
+        for (int d = 0; d < 10; ++d)
+            figure += std::popcount(mask & p.digitMask[d]) == 2 ? 1 : 0;
+        pass += p.finalOk[figure] ? 1 : 0;
+    }
+    if (p.consecutive) {
+        const std::uint64_t pairs = mask & (mask >> 1);
+        const int r1 = std::popcount(pairs);
+        const int r2 = std::popcount(pairs & (mask >> 2));
+        const bool ok = (p.consecOk[0] && r1 == 0) || (p.consecOk[1] && r1 == 1 && r2 == 0) ||
+                        (p.consecOk[2] && r1 == 2 && r2 == 0);
+        pass += ok ? 1 : 0;
+    }
+    return pass;
+}
+
+// Passes of any record, read byte by byte exactly as the separate passes read it.
+int SpecialPassesFromBytes(const FusedPlan& p, const SpecialConditions& c, const std::uint8_t* rec)
+{
+    int pass = 0;
+    if (p.ratio) {
+        int fc = 0, cc = 0;
+        for (int k = 0; k < 6; ++k) {
+            const int n = rec[k];
+            fc += (n <= 45 && p.fixFlags[n]) ? 1 : 0;
+            cc += (n <= 45 && p.coolFlags[n]) ? 1 : 0;
+        }
+        pass += (fc <= 6 && cc <= 6 && p.ratioOk[fc][cc]) ? 1 : 0;
+    }
+    if (p.finalDigit)
+        pass += MeetsFinalDigitChoice(c, SharedFinalDigitFigure(rec)) ? 1 : 0;
+    if (p.consecutive)
+        pass += MeetsAnyConsecutive(c, rec) ? 1 : 0;
+    return pass;
+}
+
+struct FusedSink {
+    std::int32_t* sum;
+    std::int64_t* hist;
+    int required;
+    ByteArray* found;
+};
+
+inline int GroupPasses(const FusedPlan& p, std::uint64_t holding)
+{
+    int pass = 0;
+    const size_t G = p.groupMask.size();
+    for (size_t g = 0; g < G; ++g)
+        pass += static_cast<int>((p.groupAccept[g] >> std::popcount(holding & p.groupMask[g])) & 1u);
+    return pass;
+}
+
+inline void Record(FusedSink& sink, std::int64_t r, int pass, const std::uint8_t* rec)
+{
+    const int miss = sink.required - pass;
+    sink.sum[r] = miss;
+    ++sink.hist[miss];
+    if (miss == 0)
+        sink.found->insert(sink.found->end(), rec, rec + 6);
+}
+
+// The full table, generated in the order BuildFullCombinationTable writes it.
+template <int NC>
+void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const YieldFn& yield)
+{
+    __m128i lo[NC], hi[NC];
+    for (int i = 0; i < NC; ++i) {
+        lo[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.lo + 16 * i));
+        hi[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.hi + 16 * i));
+    }
+    // Yield points spread over the (a, b) prefixes by record count.
+    const std::int64_t total = kFullTableCount;
+    int yieldsDone = 0;
+    auto maybeYield = [&](std::int64_t r) {
+        while (yieldsDone < yields && r >= total * yieldsDone / yields) {
+            ++yieldsDone;
+            if (yield)
+                yield();
+        }
+    };
+
+    Lanes<NC> zero;
+    for (int i = 0; i < NC; ++i)
+        zero.v[i] = _mm_setzero_si128();
+    std::int64_t r = 0;
+    std::uint8_t rec[6];
+    for (int a = 1; a <= 40; ++a) {
+        const Lanes<NC> s1 = AddLanes(zero, p.add[0][a]);
+        const std::uint64_t m1 = std::uint64_t{1} << a;
+        rec[0] = static_cast<std::uint8_t>(a);
+        for (int b = a + 1; b <= 41; ++b) {
+            maybeYield(r);
+            const Lanes<NC> s2 = AddLanes(s1, p.add[1][b]);
+            const std::uint64_t m2 = m1 | (std::uint64_t{1} << b);
+            rec[1] = static_cast<std::uint8_t>(b);
+            for (int c = b + 1; c <= 42; ++c) {
+                const Lanes<NC> s3 = AddLanes(s2, p.add[2][c]);
+                const std::uint64_t m3 = m2 | (std::uint64_t{1} << c);
+                rec[2] = static_cast<std::uint8_t>(c);
+                for (int d = c + 1; d <= 43; ++d) {
+                    const Lanes<NC> s4 = AddLanes(s3, p.add[3][d]);
+                    const std::uint64_t m4 = m3 | (std::uint64_t{1} << d);
+                    rec[3] = static_cast<std::uint8_t>(d);
+                    for (int e = d + 1; e <= 44; ++e) {
+                        const Lanes<NC> s5 = AddLanes(s4, p.add[4][e]);
+                        const std::uint64_t m5 = m4 | (std::uint64_t{1} << e);
+                        rec[4] = static_cast<std::uint8_t>(e);
+                        for (int f = e + 1; f <= 45; ++f) {
+                            const Lanes<NC> s6 = AddLanes(s5, p.add[5][f]);
+                            int pass = GroupPasses(p, HoldingLines<NC>(s6, lo, hi));
+                            const std::uint64_t mask = m5 | (std::uint64_t{1} << f);
+                            pass += SpecialPassesFromMask(p, mask);
+                            rec[5] = static_cast<std::uint8_t>(f);
+                            Record(sink, r, pass, rec);
+                            ++r;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    maybeYield(total);
+}
+
+// Any table: the records as stored.
+template <int NC>
+void FusedRecords(const FusedPlan& p, const SpecialConditions& c, const std::uint8_t* table, std::int64_t count,
+                  FusedSink& sink, int yields, const YieldFn& yield)
+{
+    __m128i lo[NC], hi[NC];
+    for (int i = 0; i < NC; ++i) {
+        lo[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.lo + 16 * i));
+        hi[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.hi + 16 * i));
+    }
+    Lanes<NC> zero;
+    for (int i = 0; i < NC; ++i)
+        zero.v[i] = _mm_setzero_si128();
+    int yieldsDone = 0;
+    for (std::int64_t r = 0; r <= count; ++r) {
+        while (yieldsDone < yields && r >= count * yieldsDone / yields) {
+            ++yieldsDone;
+            if (yield)
+                yield();
+        }
+        if (r == count)
+            break;
+        const std::uint8_t* rec = table + 6 * r;
+        Lanes<NC> sum = zero;
+        for (int k = 0; k < 6; ++k)
+            sum = AddLanes(sum, p.add[k][std::min<int>(rec[k], 46)]);
+        int pass = GroupPasses(p, HoldingLines<NC>(sum, lo, hi));
+        pass += SpecialPassesFromBytes(p, c, rec);
+        Record(sink, r, pass, rec);
+    }
+}
+
+template <int NC>
+void RunFused(SearchState& s, const FusedPlan& p, const SpecialConditions& c, FusedSink& sink, int yields,
+              const YieldFn& yield)
+{
+    if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount)
+        FusedFullTable<NC>(p, sink, yields, yield);
+    else
+        FusedRecords<NC>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield);
+}
+
+#endif // QB_HAVE_SSE2
+
+} // namespace
+
+// ---- public operations ------------------------------------------------------------------------
+
+void NumberFlags(std::u16string_view list, bool flags[46])
+{
+    std::fill(flags, flags + 46, false);
+    std::vector<std::u16string> items;
+    SplitAtChars(u",", u"", list, items);
+    for (const auto& item : items) {
+        int v = 0;
+        if (!TryParseInt(item, v))
+            v = 0;
+        if (v >= 0 && v <= 45)
+            flags[v] = true;
+    }
+}
+
+int SharedFinalDigitFigure(const std::uint8_t* rec)
+{
+    int counters[10] = {};
+    for (int k = 0; k < 6; ++k)
+        ++counters[rec[k] % 10];
+    int figure = 0;
+    for (int d = 0; d < 10; ++d)
+        figure += counters[d] == 2 ? 1 : 0;
+    return figure;
+}
+
+bool MeetsConsecutiveChoice(const std::uint8_t* rec, int choice)
+{
+    int gap[5];
+    for (int k = 0; k < 5; ++k)
+        gap[k] = static_cast<int>(rec[k + 1]) - static_cast<int>(rec[k]);
+    int run[6] = {};
+    for (int w = 1; w <= 5; ++w)
+        for (int start = 0; start + w <= 5; ++start) {
+            bool all = true;
+            for (int j = start; j < start + w; ++j)
+                all = all && gap[j] == 1;
+            run[w] += all ? 1 : 0;
+        }
+    switch (choice) {
+    case 0: return run[1] + run[2] + run[3] + run[4] + run[5] == 0;
+    case 1: return run[1] == 1 && run[2] == 0;
+    case 2: return run[1] == 2 && run[2] == 0;
+    default: return false;
+    }
+}
+
+void BuildFullCombinationTable(SearchState& s)
+{
+    s.ALL_JOHAP.clear();
+    s.ALL_JOHAP.shrink_to_fit();
+    s.ALL_JOHAP.resize(kFullTableBytes);
+    std::uint8_t* out = s.ALL_JOHAP.data();
+    for (std::uint8_t a = 1; a <= 40; ++a)
+        for (std::uint8_t b = a + 1; b <= 41; ++b)
+            for (std::uint8_t c = b + 1; c <= 42; ++c)
+                for (std::uint8_t d = c + 1; d <= 43; ++d)
+                    for (std::uint8_t e = d + 1; e <= 44; ++e)
+                        for (std::uint8_t f = e + 1; f <= 45; ++f) {
+                            out[0] = a;
+                            out[1] = b;
+                            out[2] = c;
+                            out[3] = d;
+                            out[4] = e;
+                            out[5] = f;
+                            out += 6;
+                        }
+    s.ALL_JOHAP_CNT = static_cast<int>(s.ALL_JOHAP.size() / 6);
+    s.fullTableInOrder = true;
+}
+
+void FillWorkingTable(SearchState& s)
+{
+    if (s.FLAG_RECOMMEND) {
+        s.ALL_JOHAP.assign(s.RECOMMEND_JOHAP.begin(), s.RECOMMEND_JOHAP.end());
+        s.ALL_JOHAP_CNT = static_cast<int>(s.RECOMMEND_JOHAP.size() / 6);
+        s.fullTableInOrder = false;
+    } else {
+        BuildFullCombinationTable(s);
+    }
+}
+
+void ReadConditionScript(SearchState& s, std::vector<std::u16string>& script)
+{
+    s.SUM_JOHAP_RESULT.clear();
+    s.SUM_JOHAP_RESULT.shrink_to_fit();
+    s.SUM_GROUP_RESULT.clear();
+    s.scanTallied = false;
+    s.foundRecords.clear();
+    s.tables = ScriptTables{};
+    ScriptTables t = ReadScript(script);
+    script.clear();
+    s.ALL_FILTER_CNT = static_cast<int>(t.groups.size());
+    s.tables = std::move(t);
+    s.SUM_JOHAP_RESULT.resize(static_cast<size_t>(s.ALL_JOHAP_CNT) + 1);
+    s.tables.sumPending = true;
+    s.SUM_GROUP_RESULT.assign(static_cast<size_t>(s.ALL_FILTER_CNT) + 4, 0);
+}
+
+void EvaluateBracketFormula(SearchState& s, std::u16string_view text)
+{
+    // Tokens: positions with their divisor, and operators in the order read.
+    struct Token {
+        int position;
+        int divisor;
+    };
+    constexpr size_t kMaxTokens = 3000;
+    std::vector<Token> tokens;
+    std::vector<int> ops;
+    const size_t end = text.empty() ? 0 : text.size() - 1; // the last character is not read
+    size_t i = 0;
+    while (i < end) {
+        const char16_t ch = text[i];
+        if (ch == u'[' && i + 1 < end && text[i + 1] >= u'0' && text[i + 1] <= u'9') {
+            const bool finalDigit = i + 2 < text.size() && text[i + 2] == u'%';
+            int value = 0;
+            size_t j = i + 1;
+            int digits = 0;
+            while (j < end && digits < 3 && text[j] >= u'0' && text[j] <= u'9') {
+                value = value * 10 + (text[j] - u'0');
+                ++j;
+                ++digits;
+            }
+            if (tokens.size() < kMaxTokens)
+                tokens.push_back({value, finalDigit ? 10 : 100});
+            i = j;
+            continue;
+        }
+        if (ch == u'+' || ch == u'-' || ch == u'*' || ch == u'/') {
+            const int op = ch == u'+' ? 1 : ch == u'-' ? 2 : ch == u'*' ? 3 : 4;
+            size_t j = i + 1;
+            int run = 1;
+            while (j < end && run < 3 && (text[j] == u'+' || text[j] == u'-' || text[j] == u'*' || text[j] == u'/')) {
+                ++j;
+                ++run;
+            }
+            if (ops.size() < kMaxTokens)
+                ops.push_back(op);
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+
+    const std::int64_t count = s.ALL_JOHAP_CNT;
+    s.TEMP_JOHAP.assign(static_cast<size_t>(count), 0);
+    std::int64_t failedFrom = count; // a division by zero stops the line from that record on
+    const std::uint8_t* table = s.ALL_JOHAP.data();
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const Token tk = tokens[k];
+        if (tk.position == 0)
+            break;
+        const int op = k == 0 ? 0 : (k - 1 < ops.size() ? ops[k - 1] : -1);
+        for (std::int64_t r = 0; r < count; ++r) {
+            // A position above 6 has no number in the record: it reads as 0.
+            const int number = tk.position <= 6 ? table[6 * r + tk.position - 1] : 0;
+            const std::int32_t v = number % tk.divisor;
+            std::int32_t& t = s.TEMP_JOHAP[static_cast<size_t>(r)];
+            switch (op) {
+            case 0: t = v; break;
+            case 1: t = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) + static_cast<std::uint32_t>(v)); break;
+            case 2: t = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) - static_cast<std::uint32_t>(v)); break;
+            case 3: t = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) * static_cast<std::uint32_t>(v)); break;
+            case 4:
+                if (v == 0)
+                    failedFrom = std::min(failedFrom, r);
+                else
+                    t = t / v;
+                break;
+            default: break;
+            }
+        }
+    }
+    if (failedFrom < count) {
+        ShowPlain(s, FormulaErrorText(std::u16string(text), failedFrom));
+        for (std::int64_t r = failedFrom; r < count; ++r)
+            s.TEMP_JOHAP[static_cast<size_t>(r)] = -1; // holds for no line
+    }
+}
+
+void ScanConditionGroups(SearchState& s, const YieldFn& yield)
+{
+    EnsureSumZeroed(s, SumPending(s));
+    const std::int64_t count = s.ALL_JOHAP_CNT;
+    std::vector<std::uint32_t> counter(static_cast<size_t>(count) + 1, 0);
+    const std::uint8_t* table = s.ALL_JOHAP.data();
+    ExpressionEvaluator evaluator;
+    double vars[7] = {};
+    const char16_t* names[7] = {u"A", u"B", u"C", u"D", u"E", u"F", u"G"};
+
+    for (const Group& g : s.tables.groups) {
+        if (yield)
+            yield();
+        for (int i = 0; i < g.n; ++i) {
+            const MemberLine& m = s.tables.members[static_cast<size_t>(g.firstMember + i)];
+            if (m.formulaIndex > 0) {
+                const std::u16string& formula = s.tables.formulas[static_cast<size_t>(m.formulaIndex - 1)];
+                if (formula.find(u'[') != std::u16string::npos) {
+                    EvaluateBracketFormula(s, formula);
+                    for (std::int64_t r = 0; r < count; ++r)
+                        counter[static_cast<size_t>(r)] += s.tables.holds(m, s.TEMP_JOHAP[static_cast<size_t>(r)]) ? 1 : 0;
+                    continue;
+                }
+                evaluator.ClearExpressions();
+                for (int v = 0; v < 7; ++v) {
+                    vars[v] = 0;
+                    evaluator.DefineVariable(names[v], &vars[v]);
+                }
+                for (std::int64_t r = 0; r < count; ++r) {
+                    const std::uint8_t* rec = table + 6 * r;
+                    for (int k = 0; k < 6; ++k)
+                        vars[k] = (m.positionMask >> k) & 1 ? rec[k] : 0;
+                    int value = 0;
+                    try {
+                        const int index = evaluator.AddExpression(formula);
+                        if (!ExpressionEvaluator::TruncateToInt(evaluator.Evaluate(index), value))
+                            throw ExpressionError("result is not a finite integer");
+                    } catch (const ExpressionError&) {
+                        ShowPlain(s, FormulaErrorText(formula, r));
+                        break;
+                    }
+                    counter[static_cast<size_t>(r)] += s.tables.holds(m, value) ? 1 : 0;
+                }
+                continue;
+            }
+            for (std::int64_t r = 0; r < count; ++r)
+                counter[static_cast<size_t>(r)] += s.tables.holds(m, NumberListValue(m, table + 6 * r)) ? 1 : 0;
+        }
+        for (std::int64_t r = 0; r < count; ++r) {
+            std::uint32_t& c = counter[static_cast<size_t>(r)];
+            s.SUM_JOHAP_RESULT[static_cast<size_t>(r)] += (c < g.accept.size() && g.accept[c]) ? 1 : 0;
+            c = 0;
+        }
+    }
+    s.tables.formulas.clear();
+}
+
+int ApplyRatioCondition(SearchState& s, const SpecialConditions& c, int requiredCount)
+{
+    if (!c.expertSetting)
+        return requiredCount;
+    EnsureSumZeroed(s, SumPending(s));
+    bool fix[46], cool[46];
+    NumberFlags(c.fix_no, fix);
+    NumberFlags(c.cool_no, cool);
+    const std::uint8_t* table = s.ALL_JOHAP.data();
+    for (int i = 1; i <= 5; ++i) {
+        if (!c.ratio[i - 1])
+            continue;
+        for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r) {
+            const std::uint8_t* rec = table + 6 * r;
+            int fc = 0, cc = 0;
+            for (int k = 0; k < 6; ++k) {
+                fc += (rec[k] <= 45 && fix[rec[k]]) ? 1 : 0;
+                cc += (rec[k] <= 45 && cool[rec[k]]) ? 1 : 0;
+            }
+            if (fc == 6 - i && cc == i)
+                ++s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
+        }
+    }
+    return requiredCount;
+}
+
+int ApplyFinalDigitCondition(SearchState& s, const SpecialConditions& c, int requiredCount)
+{
+    if (!AnyOf(c.finalDigit, 4))
+        return requiredCount;
+    EnsureSumZeroed(s, SumPending(s));
+    const std::uint8_t* table = s.ALL_JOHAP.data();
+    for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r)
+        if (MeetsFinalDigitChoice(c, SharedFinalDigitFigure(table + 6 * r)))
+            ++s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
+    return requiredCount + 1;
+}
+
+int ApplyConsecutiveCondition(SearchState& s, const SpecialConditions& c, int requiredCount)
+{
+    if (!AnyOf(c.consecutive, 3))
+        return requiredCount;
+    EnsureSumZeroed(s, SumPending(s));
+    const std::uint8_t* table = s.ALL_JOHAP.data();
+    for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r)
+        if (MeetsAnyConsecutive(c, table + 6 * r))
+            ++s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
+    return requiredCount + 1;
+}
+
+int TallyMissCounts(SearchState& s, int requiredCount)
+{
+    EnsureSumZeroed(s, SumPending(s));
+    RequireHistogram(s, requiredCount);
+    for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r) {
+        std::int32_t& entry = s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
+        const int d = requiredCount - entry;
+        if (d < 0) {
+            std::u16string text = u"[1] " + FromUtf8(std::to_string(d)) + u" | " +
+                                  FromUtf8(std::to_string(requiredCount)) + u" | " + FromUtf8(std::to_string(entry)) +
+                                  u" ";
+            ShowPlain(s, text);
+            // The records from here on were never tallied: no miss count may select them.
+            for (std::int64_t q = r; q < s.ALL_JOHAP_CNT; ++q)
+                s.SUM_JOHAP_RESULT[static_cast<size_t>(q)] = -1;
+            break;
+        }
+        entry = d;
+        ++s.SUM_GROUP_RESULT[static_cast<size_t>(d)];
+    }
+    return s.SUM_GROUP_RESULT.empty() ? 0 : s.SUM_GROUP_RESULT[0];
+}
+
+void KeepRecordsWithMissCount(SearchState& s, int count, int missCount)
+{
+    ByteArray kept;
+    if (s.scanTallied && missCount == 0 && s.foundRecords.size() == static_cast<size_t>(count) * 6) {
+        kept = std::move(s.foundRecords);
+    } else {
+        kept.resize(static_cast<size_t>(std::max(count, 0)) * 6);
+        size_t slot = 0;
+        const std::uint8_t* table = s.ALL_JOHAP.data();
+        for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT && slot < static_cast<size_t>(std::max(count, 0)); ++r)
+            if (s.SUM_JOHAP_RESULT[static_cast<size_t>(r)] == missCount) {
+                std::memcpy(kept.data() + 6 * slot, table + 6 * r, 6);
+                ++slot;
+            }
+        std::fill(kept.begin() + static_cast<std::ptrdiff_t>(6 * slot), kept.end(), std::uint8_t{0});
+    }
+    s.foundRecords.clear();
+    s.scanTallied = false;
+    s.ALL_JOHAP = std::move(kept);
+    s.ALL_JOHAP_CNT = static_cast<int>(s.ALL_JOHAP.size() / 6);
+    s.fullTableInOrder = false;
+    std::fill(s.SUM_JOHAP_RESULT.begin(), s.SUM_JOHAP_RESULT.end(), 0);
+}
+
+int RequiredConditionCount(int groupCount, const SpecialConditions& c)
+{
+    return groupCount + (c.expertSetting ? 1 : 0) + (AnyOf(c.finalDigit, 4) ? 1 : 0) +
+           (AnyOf(c.consecutive, 3) ? 1 : 0);
+}
+
+int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yield, int requiredCount)
+{
+    const int maxPasses = RequiredConditionCount(static_cast<int>(s.tables.groups.size()), c);
+    if (requiredCount < 0)
+        requiredCount = RequiredConditionCount(s.ALL_FILTER_CNT, c);
+#if QB_HAVE_SSE2
+    if (requiredCount >= maxPasses && s.SUM_JOHAP_RESULT.size() >= static_cast<size_t>(s.ALL_JOHAP_CNT)) {
+        auto plan = std::make_unique<FusedPlan>();
+        if (BuildFusedPlan(s.tables, c, *plan)) {
+            RequireHistogram(s, requiredCount);
+            std::vector<std::int64_t> hist(static_cast<size_t>(requiredCount) + 1, 0);
+            s.foundRecords.clear();
+            FusedSink sink{s.SUM_JOHAP_RESULT.data(), hist.data(), requiredCount, &s.foundRecords};
+            const int yields = static_cast<int>(s.tables.groups.size());
+            switch (plan->chunks) {
+            case 1: RunFused<1>(s, *plan, c, sink, yields, yield); break;
+            case 2: RunFused<2>(s, *plan, c, sink, yields, yield); break;
+            case 3: RunFused<3>(s, *plan, c, sink, yields, yield); break;
+            default: RunFused<4>(s, *plan, c, sink, yields, yield); break;
+            }
+            s.SUM_JOHAP_RESULT[static_cast<size_t>(s.ALL_JOHAP_CNT)] = 0;
+            s.tables.sumPending = false;
+            for (size_t d = 0; d < hist.size(); ++d)
+                s.SUM_GROUP_RESULT[d] += static_cast<std::int32_t>(hist[d]);
+            s.tables.formulas.clear();
+            s.scanTallied = true;
+            return s.SUM_GROUP_RESULT[0];
+        }
+    }
+#endif
+    ScanConditionGroups(s, yield);
+    int required = RequiredConditionCount(0, SpecialConditions{}) + static_cast<int>(s.tables.groups.size()) +
+                   (c.expertSetting ? 1 : 0);
+    required = ApplyRatioCondition(s, c, required);
+    required = ApplyFinalDigitCondition(s, c, required);
+    required = ApplyConsecutiveCondition(s, c, required);
+    (void)required; // equals the default count; the caller's count rules
+    return TallyMissCounts(s, requiredCount);
+}
+
+} // namespace search

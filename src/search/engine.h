@@ -1,0 +1,108 @@
+#pragma once
+// The combination search engine: the working table, the condition script read into lookup tables,
+// the scan, the special conditions and the tally. Plain C++; the main window owns one SearchState.
+
+#include "script.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace search {
+
+constexpr int kFullTableCount = 8145060;
+constexpr std::size_t kFullTableBytes = 48870360;
+
+// A vector whose resize leaves new elements uninitialised (the engine writes every byte itself).
+template <typename T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using ByteArray = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
+using IntArray = std::vector<std::int32_t, DefaultInitAllocator<std::int32_t>>;
+
+// The special conditions that are read from their check boxes, not from the script.
+struct SpecialConditions {
+    bool expertSetting = false;   // list_grp6 on "전문가": the fixed:long-absent ratio takes part
+    bool ratio[5] = {};           // chk_grp6_1..5: 5:1, 4:2, 3:3, 2:4, 1:5
+    std::u16string fix_no;        // the session's fixed numbers
+    std::u16string cool_no;       // the session's long-absent numbers
+    bool finalDigit[4] = {};      // chkg_grp2_1..4: 외동끝수, 쌍동끝수, 쓰리동끝수, 동끝없음
+    bool consecutive[3] = {};     // chkg_grp3_1..3: 0개, 1개, 2개 연번
+};
+
+using YieldFn = std::function<void()>;
+using MessageFn = std::function<void(const std::u16string&)>;
+
+struct SearchState {
+    ByteArray ALL_JOHAP;               // the working table, six bytes per record
+    int ALL_JOHAP_CNT = 0;
+    ByteArray RECOMMEND_JOHAP;         // the package's records
+    bool FLAG_RECOMMEND = false;       // true: scan a copy of the package
+    int ALL_FILTER_CNT = 0;            // group lines of the script
+    IntArray SUM_JOHAP_RESULT;         // passes per record, then miss counts
+    std::vector<std::int32_t> SUM_GROUP_RESULT; // records per miss count
+    IntArray TEMP_JOHAP;               // one value per record for a bracket formula
+
+    // Diagnostics shown as a plain box with an OK button (formula error, tally guard).
+    MessageFn PlainMessage;
+
+    // Engine bookkeeping.
+    ScriptTables tables;               // built by ReadConditionScript, dropped at the end of the scan
+    bool fullTableInOrder = false;     // ALL_JOHAP is exactly the full table, in order
+    bool scanTallied = false;          // the fused scan already tallied and collected the found records
+    ByteArray foundRecords;            // collected by the fused scan
+};
+
+// Refills ALL_JOHAP with all 8,145,060 records of 6 out of 45, in lexicographic order.
+void BuildFullCombinationTable(SearchState& s);
+// ALL_JOHAP := copy of the package (FLAG_RECOMMEND) or the full table.
+void FillWorkingTable(SearchState& s);
+// Reads the script into the tables, empties `script`, allocates the counters. Throws ScriptError
+// (naming the line and the field) on a malformed script; then nothing else has changed.
+void ReadConditionScript(SearchState& s, std::vector<std::u16string>& script);
+// Adds the passed groups to SUM_JOHAP_RESULT; calls yield once at the start of each group.
+void ScanConditionGroups(SearchState& s, const YieldFn& yield);
+// The three special passes; each returns the required count it was given, plus 1 when it takes part
+// as a condition of its own (the ratio pass is counted by the caller).
+int ApplyRatioCondition(SearchState& s, const SpecialConditions& c, int requiredCount);
+int ApplyFinalDigitCondition(SearchState& s, const SpecialConditions& c, int requiredCount);
+int ApplyConsecutiveCondition(SearchState& s, const SpecialConditions& c, int requiredCount);
+// Turns passes into miss counts and fills SUM_GROUP_RESULT; returns the number of records found.
+int TallyMissCounts(SearchState& s, int requiredCount);
+// Keeps in ALL_JOHAP, in order, the records whose miss count is missCount (count of them expected).
+void KeepRecordsWithMissCount(SearchState& s, int count, int missCount);
+// Fills TEMP_JOHAP for a formula written with bracket tokens ([1%], [01], ...).
+void EvaluateBracketFormula(SearchState& s, std::u16string_view formulaText);
+
+// The required condition count of a script with G group lines under the given special conditions:
+// G, plus one for the expert ratio, plus one each for a ticked final-digit or consecutive box.
+int RequiredConditionCount(int groupCount, const SpecialConditions& c);
+
+// Scan, the special passes and the tally in the order a condition search runs them. Where the
+// script and table allow it this is done in one fused pass with exactly the same results.
+// `requiredCount` < 0 means RequiredConditionCount(ALL_FILTER_CNT, c). Returns the number found.
+int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yield, int requiredCount = -1);
+
+// Scan order helpers for the literal meaning of the special choices (shared with tests).
+int SharedFinalDigitFigure(const std::uint8_t* rec);
+bool MeetsConsecutiveChoice(const std::uint8_t* rec, int choice); // choice 0..2
+void NumberFlags(std::u16string_view list, bool flags[46]);
+
+} // namespace search

@@ -1,0 +1,60 @@
+#pragma once
+// The condition script read into lookup tables.
+//
+// Contract of ReadScript: takes the script's lines; returns the tables or throws ScriptError whose
+// message names the 1-based line and the field. Rules: a group line is any line containing "group|";
+// the N lines after it are its member lines, taken by position; other lines are skipped. Fields are
+// split at "|" and list items at "," (empty pieces dropped, quotes respected). Our choices where the
+// format leaves them open: a group whose N lines run past the end, a negative N, or a member line
+// that itself contains "group|" is an error; number items outside 0..45 and positions outside 1..6
+// are ignored; member bounds are clipped to 0..999 (a value outside that range never holds).
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace search {
+
+struct ScriptError : std::runtime_error {
+    ScriptError(int line, const std::string& what);
+    int line; // 1-based
+};
+
+struct MemberLine {
+    bool numberSet[46] = {};     // flags indexed by number 0..45
+    std::uint8_t positionMask = 0; // bit p-1 for position p (bits 0..5 read)
+    int lo = 0, hi = -1;         // value range after clipping to 0..999 (lo > hi: never holds)
+    int formulaIndex = 0;        // 0: number list, else 1-based index into formulas
+};
+
+struct Group {
+    int n = 0;                   // member lines
+    std::vector<std::uint8_t> accept; // indexed by count 0..n: 1 when the group passes
+    int sequence = 0;
+    int firstMember = 0;         // index of its first member line
+};
+
+struct ScriptTables {
+    int lineCount = 0;           // L
+    int groupLineCount = 0;      // G
+    std::vector<Group> groups;
+    std::vector<MemberLine> members;
+    std::vector<std::u16string> formulas; // rewritten texts
+    bool sumPending = false;     // SUM_JOHAP_RESULT allocated but not yet zeroed
+
+    bool holds(const MemberLine& m, long long value) const
+    {
+        return value >= m.lo && value <= m.hi;
+    }
+};
+
+bool IsGroupLine(std::u16string_view line);
+// Counts lines containing "group|".
+int CountGroupLines(const std::vector<std::u16string>& lines);
+ScriptTables ReadScript(const std::vector<std::u16string>& lines);
+// The formula rewrite: [1]..[6] -> A..F, [전수] -> G, "/" -> " div ", then "%" -> " mod " when no
+// "[" is left.
+std::u16string RewriteFormula(std::u16string_view text);
+
+} // namespace search

@@ -1,0 +1,28 @@
+#pragma once
+// A plain, literal condition search: one pass over all records per member line with the lookup
+// tables exactly as the format describes them. It is slow on purpose and serves as the oracle for
+// the engine (and as the literal benchmark).
+
+#include "engine.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace oracle {
+
+struct LiteralResult {
+    std::vector<std::int32_t> missCounts; // per record (-1: not tallied after the guard fired)
+    std::vector<std::int32_t> histogram;  // records per miss count
+    std::vector<std::uint8_t> found;      // records with miss count 0, in table order
+    std::vector<std::u16string> messages; // plain messages in the order shown
+    int requiredCount = 0;
+};
+
+// table: records of six bytes. requiredCount < 0: G plus the special conditions that take part.
+LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::vector<std::u16string>& script,
+                            const search::SpecialConditions& specials, int requiredCount = -1);
+
+std::vector<std::uint8_t> FullTable();
+
+} // namespace oracle

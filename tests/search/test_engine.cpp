@@ -1,0 +1,452 @@
+#include "engine.h"
+#include "literal_search.h"
+#include "script.h"
+#include "textsplit.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace search;
+
+namespace {
+
+std::vector<std::u16string> Lines(std::initializer_list<const char*> lines)
+{
+    std::vector<std::u16string> out;
+    for (const char* l : lines)
+        out.push_back(FromUtf8(l));
+    return out;
+}
+
+std::vector<std::uint8_t> Rec(std::initializer_list<int> nums)
+{
+    std::vector<std::uint8_t> r;
+    for (int n : nums)
+        r.push_back(static_cast<std::uint8_t>(n));
+    return r;
+}
+
+enum class Path { Fused, Separate };
+
+struct SearchRun {
+    int found = 0;
+    std::vector<std::int32_t> miss;
+    std::vector<std::int32_t> hist;
+    std::vector<std::uint8_t> kept;
+    std::vector<std::u16string> messages;
+    int yields = 0;
+};
+
+// Runs a search over `table` (as a package) along one of the two paths.
+SearchRun Search(const std::vector<std::uint8_t>& table, std::vector<std::u16string> script, const SpecialConditions& c,
+           Path path, int required = -1)
+{
+    SearchState s;
+    SearchRun out;
+    s.PlainMessage = [&](const std::u16string& t) { out.messages.push_back(t); };
+    s.RECOMMEND_JOHAP.assign(table.begin(), table.end());
+    s.FLAG_RECOMMEND = true;
+    FillWorkingTable(s);
+    ReadConditionScript(s, script);
+    EXPECT_TRUE(script.empty());
+    const YieldFn yield = [&] { ++out.yields; };
+    if (path == Path::Fused) {
+        out.found = ScanAndTally(s, c, yield, required);
+    } else {
+        ScanConditionGroups(s, yield);
+        int req = s.ALL_FILTER_CNT + (c.expertSetting ? 1 : 0);
+        req = ApplyRatioCondition(s, c, req);
+        req = ApplyFinalDigitCondition(s, c, req);
+        req = ApplyConsecutiveCondition(s, c, req);
+        out.found = TallyMissCounts(s, required < 0 ? req : required);
+    }
+    out.miss.assign(s.SUM_JOHAP_RESULT.begin(), s.SUM_JOHAP_RESULT.begin() + s.ALL_JOHAP_CNT);
+    out.hist = s.SUM_GROUP_RESULT;
+    KeepRecordsWithMissCount(s, out.found, 0);
+    out.kept.assign(s.ALL_JOHAP.begin(), s.ALL_JOHAP.end());
+    return out;
+}
+
+bool Passes(const std::vector<std::u16string>& script, const std::vector<std::uint8_t>& rec,
+            const SpecialConditions& c = {})
+{
+    const SearchRun a = Search(rec, script, c, Path::Separate);
+    const SearchRun b = Search(rec, script, c, Path::Fused);
+    EXPECT_EQ(a.found, b.found);
+    return a.found == 1;
+}
+
+} // namespace
+
+TEST(FullTable, OrderAndCount)
+{
+    SearchState s;
+    BuildFullCombinationTable(s);
+    ASSERT_EQ(s.ALL_JOHAP_CNT, 8145060);
+    ASSERT_EQ(s.ALL_JOHAP.size(), 48870360u);
+    EXPECT_EQ(std::vector<std::uint8_t>(s.ALL_JOHAP.begin(), s.ALL_JOHAP.begin() + 12),
+              Rec({1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 7}));
+    EXPECT_EQ(std::vector<std::uint8_t>(s.ALL_JOHAP.end() - 6, s.ALL_JOHAP.end()), Rec({40, 41, 42, 43, 44, 45}));
+    EXPECT_EQ(std::vector<std::uint8_t>(s.ALL_JOHAP.begin(), s.ALL_JOHAP.end()), oracle::FullTable());
+}
+
+TEST(FullTable, PackageCopyKeepsTrailingBytesOutOfTheCount)
+{
+    SearchState s;
+    s.RECOMMEND_JOHAP = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    s.FLAG_RECOMMEND = true;
+    FillWorkingTable(s);
+    EXPECT_EQ(s.ALL_JOHAP_CNT, 2);
+    EXPECT_EQ(s.ALL_JOHAP.size(), 15u);
+    s.FLAG_RECOMMEND = false;
+    FillWorkingTable(s);
+    EXPECT_EQ(s.ALL_JOHAP_CNT, 8145060);
+}
+
+TEST(ScriptFormat, GroupAndMemberRules)
+{
+    const auto repetition = Lines({"group|10|0|0|1", "01,11,21,31,41|0|3|5", "02,12,22,32,42|0|3|5",
+                                   "03,13,23,33,43|0|3|5", "04,14,24,34,44|0|3|5", "05,15,25,35,45|0|3|5",
+                                   "06,16,26,36|0|3|4", "07,17,27,37|0|3|4", "08,18,28,38|0|3|4",
+                                   "09,19,29,39|0|3|4", "10,20,30,40|0|3|4"});
+    EXPECT_FALSE(Passes(repetition, Rec({1, 11, 21, 31, 40, 45})));
+    EXPECT_TRUE(Passes(repetition, Rec({1, 11, 22, 33, 40, 45})));
+
+    // lo above hi never holds
+    EXPECT_FALSE(Passes(Lines({"group|1|1|1|1", "10,11,12,13,14,15,16,17,18,19|0|2|1"}), Rec({10, 11, 20, 30, 40, 41})));
+
+    // negated range: none or all three pass
+    const auto negated = Lines({"group|3|-1|-2|7", "01|0|1|1", "02|0|1|1", "03|0|1|1"});
+    EXPECT_TRUE(Passes(negated, Rec({10, 11, 12, 13, 14, 15})));
+    EXPECT_FALSE(Passes(negated, Rec({1, 11, 12, 13, 14, 15})));
+    EXPECT_FALSE(Passes(negated, Rec({1, 2, 12, 13, 14, 15})));
+    EXPECT_TRUE(Passes(negated, Rec({1, 2, 3, 13, 14, 15})));
+
+    // hi is cut to N: two or three of three
+    const auto atLeastTwo = Lines({"group|3|2|9|7", "01|0|1|1", "02|0|1|1", "03|0|1|1"});
+    EXPECT_FALSE(Passes(atLeastTwo, Rec({1, 11, 12, 13, 14, 15})));
+    EXPECT_TRUE(Passes(atLeastTwo, Rec({1, 2, 12, 13, 14, 15})));
+    EXPECT_TRUE(Passes(atLeastTwo, Rec({1, 2, 3, 13, 14, 15})));
+
+    // position lists
+    const auto positions = Lines({"group|1|1|1|1", "01,02,03|1,2|1|2"});
+    EXPECT_TRUE(Passes(positions, Rec({1, 2, 40, 41, 42, 43})));
+    EXPECT_TRUE(Passes(positions, Rec({1, 10, 20, 30, 40, 45})));
+    EXPECT_FALSE(Passes(positions, Rec({10, 20, 30, 40, 41, 42})));
+    // a list of commas selects all positions
+    EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "45|,,|1|1"}), Rec({1, 2, 3, 4, 5, 45})));
+    // a set holding 0 (from a non-number) counts every unselected position
+    EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "xx,01|1|6|6"}), Rec({1, 2, 3, 4, 5, 6})));
+    EXPECT_FALSE(Passes(Lines({"group|1|1|1|1", "xx,01|1|6|6"}), Rec({2, 3, 4, 5, 6, 7})));
+    EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "00|2,3|4|4"}), Rec({2, 3, 4, 5, 6, 7})));
+
+    // blanks, duplicates, lines between groups, group word anywhere, quotes keep a separator
+    EXPECT_TRUE(Passes(Lines({"", "x group|1|1|1|1", "01, 01 ,02|0|2|2", "anything", "group|1|1|1|2",
+                              "\"0|1\"|0|0|0"}),
+                       Rec({1, 2, 3, 4, 5, 6})));
+}
+
+TEST(ScriptFormat, MalformedScriptsNameLineAndField)
+{
+    struct Case {
+        std::vector<std::u16string> script;
+        int line;
+        const char* field;
+    };
+    const Case cases[] = {
+        {Lines({"group|x|1|1|1", "01|0|1|1"}), 1, "field 1"},
+        {Lines({"group|1|1|1", "01|0|1|1"}), 1, "field 4"},
+        {Lines({"group|1|1|1|1", "01|0|a|1"}), 2, "field 2"},
+        {Lines({"group|1|1|1|1", "01|0|1"}), 2, "field 3"},
+        {Lines({"group|1|1|1|1", "|0|1|1"}), 2, "field 3"}, // the empty piece is dropped
+        {Lines({"x", "group|3|1|1|1", "01|0|1|1"}), 2, "member lines"},
+        {Lines({"group|2|1|1|1", "01|0|1|1", "group|1|1|1|2", "01|0|1|1"}), 3, "group line"},
+        {Lines({"group|-1|1|1|1"}), 1, "negative"},
+        {Lines({"group|1|1|1|99999999999", "01|0|1|1"}), 1, "field 4"},
+    };
+    for (const Case& c : cases) {
+        SearchState s;
+        auto script = c.script;
+        try {
+            ReadConditionScript(s, script);
+            ADD_FAILURE() << "no error for case at line " << c.line;
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(e.line, c.line) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+            EXPECT_FALSE(script.empty()); // the holder is emptied only after a successful read
+        }
+    }
+}
+
+TEST(SpecialConditions, Choices)
+{
+    struct Case {
+        std::vector<std::uint8_t> rec;
+        int figure;
+        bool consecutive[3];
+    };
+    const Case cases[] = {
+        {Rec({1, 11, 22, 32, 40, 45}), 2, {true, false, false}},
+        {Rec({1, 11, 21, 32, 43, 45}), 0, {true, false, false}},
+        {Rec({3, 4, 5, 20, 30, 40}), 0, {false, false, false}},
+        {Rec({3, 4, 10, 11, 30, 40}), 0, {false, false, true}},
+        {Rec({3, 4, 10, 20, 30, 40}), 0, {false, true, false}},
+        {Rec({1, 11, 2, 12, 3, 13}), 3, {true, false, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SharedFinalDigitFigure(c.rec.data()), c.figure);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(MeetsConsecutiveChoice(c.rec.data(), i), c.consecutive[i]) << i;
+    }
+
+    // "쌍동끝수" alone: only figure 2 passes; no script groups at all.
+    SpecialConditions pair;
+    pair.finalDigit[1] = true;
+    EXPECT_TRUE(Passes({}, Rec({1, 11, 22, 32, 40, 45}), pair));
+    EXPECT_FALSE(Passes({}, Rec({1, 11, 21, 32, 43, 45}), pair));
+
+    // expert ratio: fixed 3 + long-absent 2 meets no choice; 4:2 needs six numbers in the lists
+    SpecialConditions ratio;
+    ratio.expertSetting = true;
+    ratio.fix_no = u"1,2,3,4,x";
+    ratio.cool_no = u"40,41,42";
+    for (bool& b : ratio.ratio)
+        b = true;
+    EXPECT_FALSE(Passes({}, Rec({1, 2, 3, 40, 41, 30}), ratio));
+    EXPECT_TRUE(Passes({}, Rec({1, 2, 3, 4, 40, 41}), ratio));
+    ratio.ratio[1] = false; // 4:2 unticked
+    EXPECT_FALSE(Passes({}, Rec({1, 2, 3, 4, 40, 41}), ratio));
+    // none ticked: the condition still counts and nothing passes
+    SpecialConditions none;
+    none.expertSetting = true;
+    none.fix_no = ratio.fix_no;
+    none.cool_no = ratio.cool_no;
+    EXPECT_FALSE(Passes({}, Rec({1, 2, 3, 4, 40, 41}), none));
+}
+
+TEST(Formulas, ExpressionAndBracketForms)
+{
+    EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "[1]+[2]|0|20|30"}), Rec({10, 15, 30, 31, 32, 33})));
+    EXPECT_FALSE(Passes(Lines({"group|1|1|1|1", "[1]+[2]|0|20|30"}), Rec({1, 15, 30, 31, 32, 33})));
+    // bracket evaluator: final digits, strictly left to right
+    EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "[1%]+[2%]|0|3|3"}), Rec({11, 22, 30, 40, 41, 42})));
+    EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "[01]+[02]*[03]|0|9|9"}), Rec({1, 2, 3, 40, 41, 42})));
+    // positions outside the list read 0 in the expression path; / becomes div; [전수] is 0
+    EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "[6]/[1]+[전수]|1|0|0"}), Rec({2, 3, 4, 5, 6, 7})));
+    EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "[6]/[1]|0|3|3"}), Rec({2, 3, 4, 5, 6, 7})));
+    EXPECT_EQ(RewriteFormula(u"[1]%[2]/[3]"), u"A mod B div C");
+    EXPECT_EQ(RewriteFormula(u"[1%]/[2]"), u"[1%] div B");
+}
+
+TEST(Formulas, ErrorsAreShownOncePerLineWithTheFailingRecord)
+{
+    std::vector<std::uint8_t> table;
+    for (int r = 0; r < 5; ++r)
+        for (int k = 0; k < 6; ++k)
+            table.push_back(static_cast<std::uint8_t>(r + k + 1));
+    // does not compile: record 0
+    SearchRun bad = Search(table, Lines({"group|1|1|1|1", "[1]+*|0|0|999"}), {}, Path::Fused);
+    ASSERT_EQ(bad.messages.size(), 1u);
+    EXPECT_EQ(bad.messages[0], u"[수식오류] A+* - 0");
+    EXPECT_EQ(bad.found, 0);
+    // division by zero at record 2 (first number 3): records 0 and 1 still count;
+    // blanks are removed before the rewrite, so a written "div" would join its neighbours
+    SearchRun div = Search(table, Lines({"group|1|1|1|1", "[2]/(3-[1])+10|0|0|999"}), {}, Path::Fused);
+    ASSERT_EQ(div.messages.size(), 1u);
+    EXPECT_EQ(div.messages[0], u"[수식오류] B div (3-A)+10 - 2");
+    EXPECT_EQ(div.found, 2);
+}
+
+TEST(Tally, GuardStopsAndLeavesTheRestUnselected)
+{
+    auto table = Rec({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    SearchRun r = Search(table, Lines({"group|1|1|1|1", "01|0|0|1", "group|1|1|1|2", "01|0|0|1"}), {}, Path::Fused, 1);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], u"[1] -1 | 1 | 2 ");
+    EXPECT_EQ(r.found, 0);
+    EXPECT_EQ(r.miss, (std::vector<std::int32_t>{-1, -1}));
+}
+
+TEST(Scan, YieldsOncePerGroupAndKeepsFoundRecordsInOrder)
+{
+    SearchState s;
+    s.FLAG_RECOMMEND = false;
+    FillWorkingTable(s);
+    auto script = Lines({"group|1|1|1|1", "01,02,03,04,05,06|0|6|6", "group|1|1|1|2", "01|0|1|1", "group|1|1|1|3",
+                         "45|0|0|0"});
+    ReadConditionScript(s, script);
+    int yields = 0;
+    const int found = ScanAndTally(s, {}, [&] { ++yields; });
+    EXPECT_EQ(yields, 3);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(s.SUM_GROUP_RESULT.size(), 7u);
+    EXPECT_EQ(s.SUM_GROUP_RESULT[0], 1);
+    KeepRecordsWithMissCount(s, found, 0);
+    EXPECT_EQ(s.ALL_JOHAP_CNT, 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(s.ALL_JOHAP.begin(), s.ALL_JOHAP.end()), Rec({1, 2, 3, 4, 5, 6}));
+    // a second search scans the whole table again
+    FillWorkingTable(s);
+    EXPECT_EQ(s.ALL_JOHAP_CNT, 8145060);
+}
+
+// ---- the engine against the literal oracle -----------------------------------------------------
+
+namespace {
+
+std::u16string RandomList(std::mt19937& rng)
+{
+    std::string out;
+    const int items = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < items; ++i) {
+        if (i)
+            out += (rng() % 10 == 0) ? ",," : ",";
+        const int kind = static_cast<int>(rng() % 20);
+        if (kind == 0)
+            out += "x";
+        else if (kind == 1)
+            out += "00";
+        else if (kind == 2)
+            out += std::to_string(46 + rng() % 50);
+        else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "%02d", static_cast<int>(1 + rng() % 45));
+            out += buf;
+        }
+    }
+    return FromUtf8(out);
+}
+
+std::u16string RandomPositions(std::mt19937& rng)
+{
+    switch (rng() % 4) {
+    case 0:
+    case 1: return u"0";
+    case 2: return u",,";
+    default: {
+        std::string p;
+        const int n = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < n; ++i)
+            p += (i ? "," : "") + std::to_string(rng() % 8);
+        return FromUtf8(p);
+    }
+    }
+}
+
+std::u16string RandomFormula(std::mt19937& rng)
+{
+    static const char* forms[] = {"[1]+[2]",      "[6]-[1]",         "[1%]+[2%]+[3%]", "[01]*[02]-[03]",
+                                  "[2]div([1]-1)", "max([1],[6])-[3]", "[1]%7",          "if([1]>10,[2],[3])",
+                                  "[3]*[4]/[2]"};
+    return FromUtf8(forms[rng() % (sizeof forms / sizeof *forms)]);
+}
+
+std::vector<std::u16string> RandomScript(std::mt19937& rng, bool formulas)
+{
+    std::vector<std::u16string> lines;
+    const int groups = 1 + static_cast<int>(rng() % 5);
+    for (int g = 0; g < groups; ++g) {
+        if (rng() % 6 == 0)
+            lines.push_back(u"ignored line");
+        const int n = 1 + static_cast<int>(rng() % 6);
+        int lo = static_cast<int>(rng() % (n + 2));
+        int hi = static_cast<int>(rng() % (n + 3));
+        if (rng() % 5 == 0) {
+            lo = -lo;
+            hi = -hi;
+        }
+        lines.push_back(FromUtf8("group|" + std::to_string(n) + "|" + std::to_string(lo) + "|" + std::to_string(hi) + "|" +
+                                 std::to_string(g + 1)));
+        for (int m = 0; m < n; ++m) {
+            const bool formula = formulas && rng() % 3 == 0;
+            int mlo = static_cast<int>(rng() % 7) - (rng() % 8 == 0 ? 3 : 0);
+            int mhi = mlo + static_cast<int>(rng() % 4) - 1;
+            if (formula) {
+                mlo = static_cast<int>(rng() % 40);
+                mhi = mlo + static_cast<int>(rng() % 60);
+            }
+            lines.push_back((formula ? RandomFormula(rng) : RandomList(rng)) + u"|" + RandomPositions(rng) + u"|" +
+                            FromUtf8(std::to_string(mlo)) + u"|" + FromUtf8(std::to_string(mhi)));
+        }
+    }
+    return lines;
+}
+
+SpecialConditions RandomSpecials(std::mt19937& rng)
+{
+    SpecialConditions c;
+    if (rng() % 3 == 0) {
+        c.expertSetting = true;
+        c.fix_no = RandomList(rng) + u"," + RandomList(rng);
+        c.cool_no = RandomList(rng) + u"," + RandomList(rng);
+        for (bool& b : c.ratio)
+            b = rng() % 2;
+    }
+    if (rng() % 3 == 0)
+        for (bool& b : c.finalDigit)
+            b = rng() % 2;
+    if (rng() % 3 == 0)
+        for (bool& b : c.consecutive)
+            b = rng() % 2;
+    return c;
+}
+
+void ExpectSameAsOracle(const std::vector<std::uint8_t>& table, const std::vector<std::u16string>& script,
+                        const SpecialConditions& c, Path path)
+{
+    const oracle::LiteralResult want = oracle::LiteralSearch(table, script, c);
+    const SearchRun got = Search(table, script, c, path);
+    ASSERT_EQ(got.miss, want.missCounts);
+    ASSERT_EQ(got.kept, want.found);
+    ASSERT_EQ(got.messages, want.messages);
+    for (size_t d = 0; d < std::max(got.hist.size(), want.histogram.size()); ++d)
+        ASSERT_EQ(d < got.hist.size() ? got.hist[d] : 0, d < want.histogram.size() ? want.histogram[d] : 0) << d;
+}
+
+} // namespace
+
+TEST(EngineVsOracle, RandomScriptsOnSamplesOfTheTable)
+{
+    const auto full = oracle::FullTable();
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::uint8_t> table;
+        const int records = 1 + static_cast<int>(rng() % 3000);
+        for (int r = 0; r < records; ++r) {
+            const size_t at = 6 * (rng() % (full.size() / 6));
+            table.insert(table.end(), full.begin() + static_cast<std::ptrdiff_t>(at),
+                         full.begin() + static_cast<std::ptrdiff_t>(at + 6));
+        }
+        if (round % 10 == 0) // bytes a package could hold: out of range, unordered, repeated
+            for (int i = 0; i < 20; ++i)
+                table[rng() % table.size()] = static_cast<std::uint8_t>(rng() % 256);
+        const bool formulas = round % 2 == 1;
+        const auto script = RandomScript(rng, formulas);
+        const auto specials = RandomSpecials(rng);
+        ExpectSameAsOracle(table, script, specials, Path::Fused);
+        ExpectSameAsOracle(table, script, specials, Path::Separate);
+    }
+}
+
+TEST(EngineVsOracle, FullTableScripts)
+{
+    const auto full = oracle::FullTable();
+    std::mt19937 rng(20261212);
+    for (int round = 0; round < 3; ++round) {
+        const auto script = RandomScript(rng, false);
+        SpecialConditions c = RandomSpecials(rng);
+        const oracle::LiteralResult want = oracle::LiteralSearch(full, script, c);
+        SearchState s;
+        FillWorkingTable(s);
+        auto copy = script;
+        ReadConditionScript(s, copy);
+        const int found = ScanAndTally(s, c, nullptr);
+        ASSERT_EQ(found, want.histogram[0]);
+        ASSERT_TRUE(std::equal(want.missCounts.begin(), want.missCounts.end(), s.SUM_JOHAP_RESULT.begin()));
+        KeepRecordsWithMissCount(s, found, 0);
+        ASSERT_EQ(std::vector<std::uint8_t>(s.ALL_JOHAP.begin(), s.ALL_JOHAP.end()), want.found);
+    }
+}
