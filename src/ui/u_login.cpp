@@ -1,0 +1,411 @@
+#include "u_login.h"
+
+#include "checksum.h"
+#include "codec.h"
+#include "config.h"
+#include "dialogs.h"
+#include "inifile.h"
+#include "paths.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+namespace ui {
+
+MarqueeStatus::MarqueeStatus(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
+{
+    m_timer->setInterval(40);
+    connect(m_timer, &QTimer::timeout, this, &MarqueeStatus::step);
+}
+
+void MarqueeStatus::setText(const QString& text)
+{
+    m_text = text;
+    m_offset = 0;
+    update();
+}
+
+void MarqueeStatus::setScrolling(bool on)
+{
+    m_scrolling = on;
+    m_offset = 0;
+    if (on)
+        m_timer->start();
+    else
+        m_timer->stop();
+    update();
+}
+
+void MarqueeStatus::step()
+{
+    const int textWidth = fontMetrics().horizontalAdvance(m_text);
+    // Enter at the right edge, leave at the left, start over.
+    if (++m_offset > width() + textWidth)
+        m_offset = 0;
+    update();
+}
+
+void MarqueeStatus::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    p.setPen(palette().color(QPalette::WindowText));
+    if (!m_scrolling) {
+        p.drawText(rect(), Qt::AlignCenter, m_text);
+        return;
+    }
+    p.drawText(QRect(width() - m_offset, 0, fontMetrics().horizontalAdvance(m_text) + 1, height()),
+               Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+} // namespace ui
+
+namespace {
+
+const QColor kTransparent(221, 221, 221);
+
+Tfrm_login::LoginExchange& ExchangeSeam()
+{
+    static Tfrm_login::LoginExchange exchange;
+    return exchange;
+}
+
+std::function<void(const QString&)>& OpenUrlSeam()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+QString UserInfoPath() { return session::FileBesideProgram(QStringLiteral("userinfo.ini")); }
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry, const QColor& colour)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                        const QColor& textColour)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: %1; border: 1px solid #202020; border-radius: 2px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(69,69,69), stop:1 black); }"
+        " QPushButton:hover, QPushButton:pressed { color: rgb(235,235,235); }"
+        " QPushButton:disabled { color: rgb(100,100,100); }").arg(textColour.name()));
+    return button;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(geometry);
+    edit->setPlaceholderText(QStringLiteral("아이디를 입력하세요."));
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(247,247,247); color: black;"
+                                       " border: 1px solid rgb(120,120,120); }"));
+    return edit;
+}
+
+} // namespace
+
+// Resources of a static library are registered only when asked for (and outside any namespace).
+static void InitLoginResources() { Q_INIT_RESOURCE(u_login); }
+
+Tfrm_login::Tfrm_login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    InitLoginResources();
+    setObjectName(QStringLiteral("frm_login"));
+    setWindowTitle(QStringLiteral("Quibrant"));
+    setFixedSize(276, 172);
+    QFont font(QStringLiteral("NanumGothicCoding"));
+    font.setPixelSize(12);
+    setFont(font);
+
+    const QPixmap background(QStringLiteral(":/login/login_background.png"));
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, -1, 277, 174);
+    Image1->setPixmap(background);
+    Image1->installEventFilter(this);
+    if (!background.isNull())
+        setMask(QRegion(background.createMaskFromColor(kTransparent, Qt::MaskInColor)).translated(0, -1));
+
+    const QString idText = QStringLiteral("아 이 디");
+    const QString pwText = QStringLiteral("비밀번호");
+    Label1 = MakeLabel(this, "Label1", idText, QRect(15, 21, 56, 14), Qt::black);
+    Label2 = MakeLabel(this, "Label2", pwText, QRect(15, 46, 56, 14), Qt::black);
+    Label3 = MakeLabel(this, "Label3", idText, QRect(14, 20, 56, 14), Qt::white);
+    Label4 = MakeLabel(this, "Label4", pwText, QRect(14, 45, 56, 14), Qt::white);
+
+    edit_id = MakeEdit(this, "edit_id", QRect(73, 16, 121, 20));
+    edit_pw = MakeEdit(this, "edit_pw", QRect(73, 41, 121, 20));
+    edit_pw->setEchoMode(QLineEdit::Password);
+    edit_id->installEventFilter(this);
+    edit_pw->installEventFilter(this);
+
+    chk_autosave = new QCheckBox(QStringLiteral("저장"), this);
+    chk_autosave->setObjectName(QStringLiteral("chk_autosave"));
+    chk_autosave->setGeometry(204, 44, 43, 15);
+    chk_autosave->setStyleSheet(QStringLiteral("QCheckBox { color: yellow; background: transparent; }"));
+    chk_autosave->setChecked(false);
+
+    btn_login = MakeButton(this, "btn_login", QStringLiteral("로그인"), QRect(13, 79, 84, 26), QColor(0, 170, 170));
+    btn_join = MakeButton(this, "btn_join", QStringLiteral("회원가입"), QRect(99, 79, 86, 26), QColor(170, 170, 170));
+    btn_exit = MakeButton(this, "btn_exit", QStringLiteral("종료"), QRect(187, 79, 75, 26), QColor(170, 170, 170));
+    connect(btn_login, &QPushButton::clicked, this, &Tfrm_login::btn_loginClick);
+    connect(btn_join, &QPushButton::clicked, this, &Tfrm_login::btn_joinClick);
+    connect(btn_exit, &QPushButton::clicked, this, &Tfrm_login::btn_exitClick);
+
+    mess_panel = new ui::MarqueeStatus(this);
+    mess_panel->setObjectName(QStringLiteral("mess_panel"));
+    mess_panel->setGeometry(10, 117, 257, 21);
+    mess_panel->setAutoFillBackground(false);
+    QPalette pal = mess_panel->palette();
+    pal.setColor(QPalette::Window, QColor(55, 55, 55));
+    pal.setColor(QPalette::WindowText, QColor(190, 190, 190));
+    mess_panel->setPalette(pal);
+    mess_panel->setText(server::StatusEnterIdAndPassword());
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(-400, -400, 185, 89);
+    Memo1->setVisible(false);
+
+    Parser1.setCaseSensitive(false);
+
+    setTabOrder(edit_id, edit_pw);
+    setTabOrder(edit_pw, chk_autosave);
+    setTabOrder(chk_autosave, btn_login);
+    setTabOrder(btn_login, btn_join);
+    setTabOrder(btn_join, btn_exit);
+
+    FormCreate();
+}
+
+Tfrm_login::~Tfrm_login()
+{
+    if (m_busy)
+        QApplication::restoreOverrideCursor();
+}
+
+void Tfrm_login::FormCreate() { MAIN_URL = server::ServiceBaseUrl(); }
+
+void Tfrm_login::FormShow()
+{
+    {
+        const conditions::IniFile ini(UserInfoPath());
+        chk_autosave->setChecked(ini.readBool(QStringLiteral("data"), QStringLiteral("USER_AUTO"), false));
+        edit_id->setText(ini.readString(QStringLiteral("info"), QStringLiteral("USER_ID"), QString()));
+        edit_pw->setText(ini.readString(QStringLiteral("info"), QStringLiteral("USER_PW"), QString()));
+    }
+    JCUST.key_crc = server::ProgramChecksum(session::ProgramFile());
+    JCUST.fix_no.clear();
+    JCUST.cool_no.clear();
+    JCUST.best_no.clear();
+    mess_panel->setScrolling(true);
+}
+
+void Tfrm_login::FormClose()
+{
+    conditions::IniFile ini(UserInfoPath());
+    const bool save = chk_autosave->isChecked();
+    ini.writeBool(QStringLiteral("data"), QStringLiteral("USER_AUTO"), save);
+    ini.writeString(QStringLiteral("info"), QStringLiteral("USER_ID"), edit_id->text());
+    ini.writeString(QStringLiteral("info"), QStringLiteral("USER_PW"), save ? edit_pw->text() : QString());
+    // A failure to write is not reported. The file may hold a password: owner only.
+    if (ini.save())
+        QFile::setPermissions(ini.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void Tfrm_login::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void Tfrm_login::reject() { done(mrCancel); }
+
+void Tfrm_login::btn_loginClick()
+{
+    const QString id = server::RemoveBlanks(edit_id->text());
+    const QString pw = server::RemoveBlanks(edit_pw->text());
+    edit_id->setText(id);
+    edit_pw->setText(pw);
+    if (id.isEmpty() || pw.isEmpty()) {
+        mess_panel->setText(server::StatusEnterIdAndPassword());
+        edit_id->setFocus();
+        return;
+    }
+
+    mess_panel->setText(server::StatusConnecting());
+    SetControlsEnabled(false);
+    mess_panel->repaint();   // the transfer blocks the event loop
+
+    const LoginExchange& seam = ExchangeSeam();
+    const server::LoginExchangeResult r = seam ? seam(MAIN_URL, id, pw, server::SharedKey(), JCUST)
+                                               : server::RunLoginExchange(MAIN_URL, id, pw, server::SharedKey(), JCUST);
+    switch (r.outcome) {
+    case server::LoginExchangeResult::NoAnswer:
+        mess_panel->setText(server::ServerProblemText());
+        SetControlsEnabled(true);
+        edit_id->setFocus();
+        return;
+    case server::LoginExchangeResult::EmptyAnswer:
+        mess_panel->setText(server::ServerProblemText());
+        SetControlsEnabled(true);
+        return;
+    case server::LoginExchangeResult::ErrorAnswer:
+        mess_panel->setText(r.statusText);
+        ui::ShowMessage(this, server::LoginErrorMessage(r.errorKind), server::NoticeCaption(), ui::Icon::Warning);
+        if (r.errorKind == server::LoginErrorKind::ApplyFirst)
+            OpenServicePage(QString());
+        SetControlsEnabled(true);
+        edit_id->setFocus();
+        return;
+    case server::LoginExchangeResult::LoggedIn:
+        mess_panel->setText(r.statusText);
+        SetControlsEnabled(true);
+        done(mrYes);
+        return;
+    }
+}
+
+void Tfrm_login::btn_joinClick() { OpenServicePage(QStringLiteral("/bbs/register.php")); }
+
+void Tfrm_login::btn_exitClick() { done(mrNo); }
+
+void Tfrm_login::SetControlsEnabled(bool flag)
+{
+    if (!flag && !m_busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busy = true;
+    } else if (flag && m_busy) {
+        QApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(edit_id), static_cast<QWidget*>(edit_pw),
+                       static_cast<QWidget*>(chk_autosave), static_cast<QWidget*>(btn_join),
+                       static_cast<QWidget*>(btn_login), static_cast<QWidget*>(btn_exit)})
+        w->setEnabled(flag);
+}
+
+void Tfrm_login::OpenServicePage(const QString& path)
+{
+    const QString url = QString(MAIN_URL + path).left(254);
+    if (OpenUrlSeam())
+        OpenUrlSeam()(url);
+    else
+        QDesktopServices::openUrl(QUrl(url));
+}
+
+void Tfrm_login::SetLoginExchangeForTests(LoginExchange exchange) { ExchangeSeam() = std::move(exchange); }
+
+void Tfrm_login::SetOpenUrlHookForTests(std::function<void(const QString&)> hook) { OpenUrlSeam() = std::move(hook); }
+
+bool Tfrm_login::edit_idKeyPress(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        edit_pw->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        btn_exitClick();
+        return true;
+    }
+    return false;
+}
+
+bool Tfrm_login::edit_pwKeyPress(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        btn_loginClick();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        btn_exitClick();
+        return true;
+    }
+    return false;
+}
+
+void Tfrm_login::Image1MouseDown(const QPoint& globalPos)
+{
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    m_dragging = true;
+    m_dragOffset = globalPos - frameGeometry().topLeft();
+}
+
+bool Tfrm_login::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == edit_id || watched == edit_pw)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return watched == edit_id ? edit_idKeyPress(key) : edit_pwKeyPress(key);
+    }
+    if (watched == Image1) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            Image1MouseDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseMove:
+            if (m_dragging)
+                move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
+            return m_dragging;
+        case QEvent::MouseButtonRelease:
+            m_dragging = false;
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tfrm_login::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+void Tfrm_login::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the boxes do not take do nothing here: no default button, and Escape outside the
+    // boxes does not close the window.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

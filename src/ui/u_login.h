@@ -1,0 +1,113 @@
+#pragma once
+// The login window: takes the id and password, runs the login exchange, remembers the id (and on
+// request the password) in "userinfo.ini" beside the program, and offers the sign-up page.
+// Modal results: mrYes after a login that let the member in, mrNo from the quit button or Escape
+// in a box, mrCancel when closed any other way.
+
+#include "Parser.h"
+#include "login.h"
+#include "struct.h"
+
+#include <QDialog>
+#include <QPoint>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace ui {
+
+// A one-line status pane. While scrolling is on its text runs from right to left and starts over;
+// otherwise it stands centred.
+class MarqueeStatus : public QWidget {
+    Q_OBJECT
+public:
+    explicit MarqueeStatus(QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    bool scrolling() const { return m_scrolling; }
+    void setScrolling(bool on);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void step();
+
+    QString m_text;
+    QTimer* m_timer = nullptr;
+    int m_offset = 0;
+    bool m_scrolling = false;
+};
+
+} // namespace ui
+
+class Tfrm_login : public QDialog {
+    Q_OBJECT
+public:
+    enum ModalResult { mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+    explicit Tfrm_login(QWidget* parent = nullptr);
+    ~Tfrm_login() override;
+
+    // The session record: zeroed at creation, partly set at show, filled by the login exchange.
+    TCUST_INFO JCUST;
+
+    void FormShow();
+    void FormClose();
+    void btn_loginClick();
+    void btn_joinClick();
+    void btn_exitClick();
+    // Enables or disables the six input controls; the hour-glass cursor shows while disabled.
+    void SetControlsEnabled(bool flag);
+    // Opens MAIN_URL + path (at most 254 characters) in the user's web browser.
+    void OpenServicePage(const QString& path);
+
+    // Every close goes through here, so the credentials are saved whatever the result.
+    void done(int result) override;
+    void reject() override;
+
+    // Test seams. An empty function restores the real one.
+    using LoginExchange = std::function<server::LoginExchangeResult(
+        const QString& baseUrl, const QString& id, const QString& pw, const QString& key, TCUST_INFO& rec)>;
+    static void SetLoginExchangeForTests(LoginExchange exchange);
+    static void SetOpenUrlHookForTests(std::function<void(const QString&)> hook);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormCreate();
+    bool edit_idKeyPress(int key);
+    bool edit_pwKeyPress(int key);
+    void Image1MouseDown(const QPoint& globalPos);
+
+    QString MAIN_URL;
+
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* edit_id = nullptr;
+    QLineEdit* edit_pw = nullptr;
+    QCheckBox* chk_autosave = nullptr;
+    QPushButton* btn_login = nullptr;
+    QPushButton* btn_join = nullptr;
+    QPushButton* btn_exit = nullptr;
+    ui::MarqueeStatus* mess_panel = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    TParser Parser1;
+
+    bool m_busy = false;        // an override cursor is set by SetControlsEnabled(false)
+    bool m_dragging = false;    // fallback drag when the platform cannot move the window itself
+    QPoint m_dragOffset;
+};
