@@ -168,6 +168,7 @@ Tfrm_login::Tfrm_login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     edit_id = MakeEdit(this, "edit_id", QRect(73, 16, 121, 20));
     edit_pw = MakeEdit(this, "edit_pw", QRect(73, 41, 121, 20));
     edit_pw->setEchoMode(QLineEdit::Password);
+    edit_pw->setStyleSheet(edit_pw->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
     edit_id->installEventFilter(this);
     edit_pw->installEventFilter(this);
 

@@ -15,7 +15,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +140,9 @@ private Q_SLOTS:
         QVERIFY(w->mask().contains(QPoint(138, 86)));
         QCOMPARE(w->font().family(), QStringLiteral("NanumGothicCoding"));
         QCOMPARE(child<QLineEdit>(*w, "edit_pw")->echoMode(), QLineEdit::Password);
+        QCOMPARE(QChar(child<QLineEdit>(*w, "edit_pw")->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                                         child<QLineEdit>(*w, "edit_pw"))),
+                 QLatin1Char('*'));
         QCOMPARE(child<QLineEdit>(*w, "edit_id")->placeholderText(), S("아이디를 입력하세요."));
         QCOMPARE(child<QWidget>(*w, "edit_id")->geometry(), QRect(73, 16, 121, 20));
         QCOMPARE(child<QWidget>(*w, "btn_exit")->geometry(), QRect(187, 79, 75, 26));
@@ -147,6 +152,19 @@ private Q_SLOTS:
         QVERIFY(!child<QWidget>(*w, "Memo1")->isVisible());
         QVERIFY(!child<QCheckBox>(*w, "chk_autosave")->isChecked());
         QCOMPARE(w->JCUST.key_crc, m_crc);
+    }
+
+    void dragFromThePicture()
+    {
+        auto w = makeWindow();
+        QWidget* image = child<QWidget>(*w, "Image1");
+        const QPoint start = w->pos();
+        QTest::mousePress(image, Qt::LeftButton, {}, QPoint(100, 150));
+        QMouseEvent move(QEvent::MouseMove, QPointF(130, 170), image->mapToGlobal(QPointF(130, 170)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(image, &move);
+        QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(130, 170));
+        QCOMPARE(w->pos(), start + QPoint(30, 20));
     }
 
     void loginEachLevel_data()
