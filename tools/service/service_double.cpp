@@ -339,7 +339,7 @@ bool ServiceDouble::start(int port)
     d->thread = std::thread([&s] { s.listen_after_bind(); });
     // Bound already: connections queue until the loop accepts them. Wait for the loop anyway so
     // that stop() right after start() cannot race it.
-    for (int i = 0; i < 200 && !s.is_running(); ++i)
+    for (int i = 0; i < 2000 && !s.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return true;
 }
