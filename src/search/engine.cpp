@@ -96,6 +96,15 @@ bool MeetsAnyConsecutive(const SpecialConditions& c, const std::uint8_t* rec)
 
 // ---- the fused scan ---------------------------------------------------------------------------
 #if QB_HAVE_SSE2
+#if defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("popcnt")
+inline int Pop(std::uint64_t x) { return __builtin_popcountll(x); }
+bool CpuHasPopcount() { return __builtin_cpu_supports("popcnt"); }
+#else
+inline int Pop(std::uint64_t x) { return Pop(x); }
+bool CpuHasPopcount() { return true; }
+#endif
 
 constexpr int kMaxLanes = 64;
 
@@ -216,20 +225,20 @@ inline int SpecialPassesFromMask(const FusedPlan& p, std::uint64_t mask)
 {
     int pass = 0;
     if (p.ratio) {
-        const int fc = std::popcount(mask & p.fixMask);
-        const int cc = std::popcount(mask & p.coolMask);
+        const int fc = Pop(mask & p.fixMask);
+        const int cc = Pop(mask & p.coolMask);
         pass += p.ratioOk[fc][cc] ? 1 : 0;
     }
     if (p.finalDigit) {
         int figure = 0;
         for (int d = 0; d < 10; ++d)
-            figure += std::popcount(mask & p.digitMask[d]) == 2 ? 1 : 0;
+            figure += Pop(mask & p.digitMask[d]) == 2 ? 1 : 0;
         pass += p.finalOk[figure] ? 1 : 0;
     }
     if (p.consecutive) {
         const std::uint64_t pairs = mask & (mask >> 1);
-        const int r1 = std::popcount(pairs);
-        const int r2 = std::popcount(pairs & (mask >> 2));
+        const int r1 = Pop(pairs);
+        const int r2 = Pop(pairs & (mask >> 2));
         const bool ok = (p.consecOk[0] && r1 == 0) || (p.consecOk[1] && r1 == 1 && r2 == 0) ||
                         (p.consecOk[2] && r1 == 2 && r2 == 0);
         pass += ok ? 1 : 0;
@@ -269,7 +278,7 @@ inline int GroupPasses(const FusedPlan& p, std::uint64_t holding)
     int pass = 0;
     const size_t G = p.groupMask.size();
     for (size_t g = 0; g < G; ++g)
-        pass += static_cast<int>((p.groupAccept[g] >> std::popcount(holding & p.groupMask[g])) & 1u);
+        pass += static_cast<int>((p.groupAccept[g] >> Pop(holding & p.groupMask[g])) & 1u);
     return pass;
 }
 
@@ -282,8 +291,11 @@ inline void Record(FusedSink& sink, std::int64_t r, int pass, const std::uint8_t
         sink.found->insert(sink.found->end(), rec, rec + 6);
 }
 
-// The full table, generated in the order BuildFullCombinationTable writes it.
-template <int NC>
+// The full table, generated in the order BuildFullCombinationTable writes it. For every prefix of
+// five numbers the line states are worked out once for the two cases the sixth number can make
+// (it adds 0 or 1 to each line's count); each record then only flips the lines its last number
+// touches and evaluates the groups that can change.
+template <int NC, bool kRatio, bool kFinal, bool kConsecutive>
 void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const YieldFn& yield)
 {
     __m128i lo[NC], hi[NC];
@@ -291,7 +303,19 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
         lo[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.lo + 16 * i));
         hi[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.hi + 16 * i));
     }
-    // Yield points spread over the (a, b) prefixes by record count.
+    // Lanes touched by number n in the sixth position.
+    std::uint64_t touch[46] = {};
+    for (int n = 1; n <= 45; ++n)
+        for (int m = 0; m < kMaxLanes; ++m)
+            if (p.add[5][n][m])
+                touch[n] |= std::uint64_t{1} << m;
+    // Lanes where the sixth number adds 1 whatever it is (positions not selected, set holding 0)
+    // are already part of the prefix sums through add[5][n]; touch[] covers them too.
+    std::uint8_t ratioKind[46] = {};
+    for (int n = 1; n <= 45; ++n)
+        ratioKind[n] = static_cast<std::uint8_t>(((p.fixMask >> n) & 1) * 2 + ((p.coolMask >> n) & 1));
+
+    const int G = static_cast<int>(p.groupMask.size());
     const std::int64_t total = kFullTableCount;
     int yieldsDone = 0;
     auto maybeYield = [&](std::int64_t r) {
@@ -301,12 +325,17 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                 yield();
         }
     };
+    std::vector<std::int64_t> histEven(static_cast<size_t>(sink.required) + 1, 0), histOdd(histEven);
+    std::int64_t* hist2[2] = {histEven.data(), histOdd.data()};
 
-    Lanes<NC> zero;
-    for (int i = 0; i < NC; ++i)
+    Lanes<NC> zero, one;
+    for (int i = 0; i < NC; ++i) {
         zero.v[i] = _mm_setzero_si128();
+        one.v[i] = _mm_set1_epi8(1);
+    }
     std::int64_t r = 0;
     std::uint8_t rec[6];
+    std::uint64_t varyMask[64], varyAccept[64];
     for (int a = 1; a <= 40; ++a) {
         const Lanes<NC> s1 = AddLanes(zero, p.add[0][a]);
         const std::uint64_t m1 = std::uint64_t{1} << a;
@@ -328,13 +357,73 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                         const Lanes<NC> s5 = AddLanes(s4, p.add[4][e]);
                         const std::uint64_t m5 = m4 | (std::uint64_t{1} << e);
                         rec[4] = static_cast<std::uint8_t>(e);
+
+                        // Line states with the sixth number adding 0 (h0) or 1 (h1) to each count.
+                        Lanes<NC> s5p;
+                        for (int i = 0; i < NC; ++i)
+                            s5p.v[i] = _mm_add_epi8(s5.v[i], one.v[i]);
+                        const std::uint64_t h0 = HoldingLines<NC>(s5, lo, hi);
+                        const std::uint64_t flip = h0 ^ HoldingLines<NC>(s5p, lo, hi);
+                        int base = 0, nv = 0;
+                        for (int g = 0; g < G; ++g) {
+                            if (flip & p.groupMask[static_cast<size_t>(g)]) {
+                                varyMask[nv] = p.groupMask[static_cast<size_t>(g)];
+                                varyAccept[nv++] = p.groupAccept[static_cast<size_t>(g)];
+                            } else
+                                base += static_cast<int>((p.groupAccept[static_cast<size_t>(g)] >>
+                                                          Pop(h0 & p.groupMask[static_cast<size_t>(g)])) & 1u);
+                        }
+                        // Special conditions for this prefix.
+                        int ratioOk[4] = {0, 0, 0, 0};
+                        if (kRatio) {
+                            const int fc = Pop(m5 & p.fixMask), cc = Pop(m5 & p.coolMask);
+                            for (int k = 0; k < 4; ++k)
+                                ratioOk[k] = p.ratioOk[fc + (k >> 1)][cc + (k & 1)] ? 1 : 0;
+                        }
+                        int consFirst = 0, consRest = 0;
+                        if (kConsecutive) {
+                            const std::uint64_t pairs = m5 & (m5 >> 1);
+                            const int r1 = Pop(pairs), r2 = Pop(pairs & (m5 >> 2));
+                            const int r1f = r1 + 1, r2f = r2 + static_cast<int>((m5 >> (e - 1)) & 1);
+                            auto ok = [&](int x1, int x2) {
+                                return (p.consecOk[0] && x1 == 0) || (p.consecOk[1] && x1 == 1 && x2 == 0) ||
+                                       (p.consecOk[2] && x1 == 2 && x2 == 0);
+                            };
+                            consFirst = ok(r1f, r2f) ? 1 : 0;
+                            consRest = ok(r1, r2) ? 1 : 0;
+                        }
+                        int digitCount[10] = {};
+                        int finalOkForCount[6] = {};
+                        if (kFinal) {
+                            int figure = 0;
+                            for (int dd = 0; dd < 10; ++dd) {
+                                digitCount[dd] = Pop(m5 & p.digitMask[dd]);
+                                figure += digitCount[dd] == 2 ? 1 : 0;
+                            }
+                            for (int cnt = 0; cnt <= 5; ++cnt) {
+                                const int f2 = figure + (cnt == 1 ? 1 : 0) - (cnt == 2 ? 1 : 0);
+                                finalOkForCount[cnt] = p.finalOk[f2] ? 1 : 0;
+                            }
+                        }
+
                         for (int f = e + 1; f <= 45; ++f) {
-                            const Lanes<NC> s6 = AddLanes(s5, p.add[5][f]);
-                            int pass = GroupPasses(p, HoldingLines<NC>(s6, lo, hi));
-                            const std::uint64_t mask = m5 | (std::uint64_t{1} << f);
-                            pass += SpecialPassesFromMask(p, mask);
-                            rec[5] = static_cast<std::uint8_t>(f);
-                            Record(sink, r, pass, rec);
+                            const std::uint64_t h = h0 ^ (flip & touch[f]);
+                            int pass = base;
+                            for (int k = 0; k < nv; ++k)
+                                pass += static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
+                            if (kRatio)
+                                pass += ratioOk[ratioKind[f]];
+                            if (kConsecutive)
+                                pass += f == e + 1 ? consFirst : consRest;
+                            if (kFinal)
+                                pass += finalOkForCount[digitCount[f % 10]];
+                            const int miss = sink.required - pass;
+                            sink.sum[r] = miss;
+                            ++hist2[f & 1][miss];
+                            if (miss == 0) {
+                                rec[5] = static_cast<std::uint8_t>(f);
+                                sink.found->insert(sink.found->end(), rec, rec + 6);
+                            }
                             ++r;
                         }
                     }
@@ -343,6 +432,8 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
         }
     }
     maybeYield(total);
+    for (int k = 0; k <= sink.required; ++k)
+        sink.hist[k] += hist2[0][k] + hist2[1][k];
 }
 
 // Any table: the records as stored.
@@ -381,12 +472,25 @@ template <int NC>
 void RunFused(SearchState& s, const FusedPlan& p, const SpecialConditions& c, FusedSink& sink, int yields,
               const YieldFn& yield)
 {
-    if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount)
-        FusedFullTable<NC>(p, sink, yields, yield);
-    else
+    if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount) {
+        const int kind = (p.ratio ? 4 : 0) | (p.finalDigit ? 2 : 0) | (p.consecutive ? 1 : 0);
+        switch (kind) {
+        case 0: FusedFullTable<NC, false, false, false>(p, sink, yields, yield); break;
+        case 1: FusedFullTable<NC, false, false, true>(p, sink, yields, yield); break;
+        case 2: FusedFullTable<NC, false, true, false>(p, sink, yields, yield); break;
+        case 3: FusedFullTable<NC, false, true, true>(p, sink, yields, yield); break;
+        case 4: FusedFullTable<NC, true, false, false>(p, sink, yields, yield); break;
+        case 5: FusedFullTable<NC, true, false, true>(p, sink, yields, yield); break;
+        case 6: FusedFullTable<NC, true, true, false>(p, sink, yields, yield); break;
+        default: FusedFullTable<NC, true, true, true>(p, sink, yields, yield); break;
+        }
+    } else
         FusedRecords<NC>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield);
 }
 
+#if defined(__GNUC__)
+#pragma GCC pop_options
+#endif
 #endif // QB_HAVE_SSE2
 
 } // namespace
@@ -439,8 +543,48 @@ bool MeetsConsecutiveChoice(const std::uint8_t* rec, int choice)
     }
 }
 
+void ReplaceWorkingTable(SearchState& s, ByteArray records)
+{
+    if (s.fullTableInOrder && s.ALL_JOHAP.size() == kFullTableBytes)
+        s.fullTableSpare = std::move(s.ALL_JOHAP);
+    s.ALL_JOHAP = std::move(records);
+    s.ALL_JOHAP_CNT = static_cast<int>(s.ALL_JOHAP.size() / 6);
+    s.fullTableInOrder = false;
+}
+
+void CopyPackageToWorkingTable(SearchState& s)
+{
+    ReplaceWorkingTable(s, ByteArray(s.RECOMMEND_JOHAP.begin(), s.RECOMMEND_JOHAP.end()));
+}
+
+void DropSearchArrays(SearchState& s)
+{
+    s.SUM_JOHAP_RESULT.clear();
+    s.TEMP_JOHAP.clear();
+    s.TEMP_JOHAP.shrink_to_fit();
+    s.tables = ScriptTables{};
+    s.foundRecords.clear();
+    s.scanTallied = false;
+}
+
+void ReleaseWorkingArrays(SearchState& s)
+{
+    MessageFn message = std::move(s.PlainMessage);
+    s = SearchState{};
+    s.PlainMessage = std::move(message);
+}
+
 void BuildFullCombinationTable(SearchState& s)
 {
+    if (s.fullTableInOrder && s.ALL_JOHAP.size() == kFullTableBytes)
+        return; // it already holds exactly the table
+    if (s.fullTableSpare.size() == kFullTableBytes) {
+        s.ALL_JOHAP = std::move(s.fullTableSpare);
+        s.fullTableSpare = ByteArray();
+        s.ALL_JOHAP_CNT = kFullTableCount;
+        s.fullTableInOrder = true;
+        return;
+    }
     s.ALL_JOHAP.clear();
     s.ALL_JOHAP.shrink_to_fit();
     s.ALL_JOHAP.resize(kFullTableBytes);
@@ -466,9 +610,7 @@ void BuildFullCombinationTable(SearchState& s)
 void FillWorkingTable(SearchState& s)
 {
     if (s.FLAG_RECOMMEND) {
-        s.ALL_JOHAP.assign(s.RECOMMEND_JOHAP.begin(), s.RECOMMEND_JOHAP.end());
-        s.ALL_JOHAP_CNT = static_cast<int>(s.RECOMMEND_JOHAP.size() / 6);
-        s.fullTableInOrder = false;
+        CopyPackageToWorkingTable(s);
     } else {
         BuildFullCombinationTable(s);
     }
@@ -477,7 +619,6 @@ void FillWorkingTable(SearchState& s)
 void ReadConditionScript(SearchState& s, std::vector<std::u16string>& script)
 {
     s.SUM_JOHAP_RESULT.clear();
-    s.SUM_JOHAP_RESULT.shrink_to_fit();
     s.SUM_GROUP_RESULT.clear();
     s.scanTallied = false;
     s.foundRecords.clear();
@@ -720,9 +861,7 @@ void KeepRecordsWithMissCount(SearchState& s, int count, int missCount)
     }
     s.foundRecords.clear();
     s.scanTallied = false;
-    s.ALL_JOHAP = std::move(kept);
-    s.ALL_JOHAP_CNT = static_cast<int>(s.ALL_JOHAP.size() / 6);
-    s.fullTableInOrder = false;
+    ReplaceWorkingTable(s, std::move(kept));
     std::fill(s.SUM_JOHAP_RESULT.begin(), s.SUM_JOHAP_RESULT.end(), 0);
 }
 
@@ -738,7 +877,7 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yiel
     if (requiredCount < 0)
         requiredCount = RequiredConditionCount(s.ALL_FILTER_CNT, c);
 #if QB_HAVE_SSE2
-    if (requiredCount >= maxPasses && s.SUM_JOHAP_RESULT.size() >= static_cast<size_t>(s.ALL_JOHAP_CNT)) {
+    if (CpuHasPopcount() && requiredCount >= maxPasses && s.SUM_JOHAP_RESULT.size() >= static_cast<size_t>(s.ALL_JOHAP_CNT)) {
         auto plan = std::make_unique<FusedPlan>();
         if (BuildFusedPlan(s.tables, c, *plan)) {
             RequireHistogram(s, requiredCount);

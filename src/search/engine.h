@@ -68,12 +68,23 @@ struct SearchState {
     bool fullTableInOrder = false;     // ALL_JOHAP is exactly the full table, in order
     bool scanTallied = false;          // the fused scan already tallied and collected the found records
     ByteArray foundRecords;            // collected by the fused scan
+    // The full table is kept after a search has replaced ALL_JOHAP by its result set, so that the
+    // next search over the full table does not have to build it again (it is never written to).
+    ByteArray fullTableSpare;
 };
 
 // Refills ALL_JOHAP with all 8,145,060 records of 6 out of 45, in lexicographic order.
 void BuildFullCombinationTable(SearchState& s);
 // ALL_JOHAP := copy of the package (FLAG_RECOMMEND) or the full table.
 void FillWorkingTable(SearchState& s);
+// ALL_JOHAP := byte-for-byte copy of RECOMMEND_JOHAP, ALL_JOHAP_CNT := its length div 6.
+void CopyPackageToWorkingTable(SearchState& s);
+// Replaces ALL_JOHAP (keeping the full table aside when it held it).
+void ReplaceWorkingTable(SearchState& s, ByteArray records);
+// Drops SUM_JOHAP_RESULT and TEMP_JOHAP at the end of a search (their memory is kept for the next).
+void DropSearchArrays(SearchState& s);
+// Releases every working array (the window is closing).
+void ReleaseWorkingArrays(SearchState& s);
 // Reads the script into the tables, empties `script`, allocates the counters. Throws ScriptError
 // (naming the line and the field) on a malformed script; then nothing else has changed.
 void ReadConditionScript(SearchState& s, std::vector<std::u16string>& script);

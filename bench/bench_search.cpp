@@ -1,0 +1,82 @@
+#include "bench_scripts.h"
+#include "engine.h"
+#include "literal_search.h"
+
+#include <benchmark/benchmark.h>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The engine's whole condition search over the full table: working table filled, script read,
+// scan, the three special passes, tally and the found records kept.
+void BM_FullConditionSearch(benchmark::State& state)
+{
+    const auto script = bench::BenchmarkScript();
+    const auto specials = bench::BenchmarkSpecials();
+    int found = 0;
+    search::SearchState s; // the window's state, kept from one search to the next
+    for (auto _ : state) {
+        search::FillWorkingTable(s);
+        auto lines = script;
+        search::ReadConditionScript(s, lines);
+        found = search::ScanAndTally(s, specials, [] {});
+        search::KeepRecordsWithMissCount(s, found, 0);
+        search::DropSearchArrays(s);
+        benchmark::DoNotOptimize(s.ALL_JOHAP.data());
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_FullConditionSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same search by the literal implementation: one pass over all records per member line.
+void BM_LiteralScan(benchmark::State& state)
+{
+    const auto script = bench::BenchmarkScript();
+    const auto specials = bench::BenchmarkSpecials();
+    size_t found = 0;
+    for (auto _ : state) {
+        const auto table = oracle::FullTable();
+        const auto result = oracle::LiteralSearch(table, script, specials);
+        found = result.found.size() / 6;
+        benchmark::DoNotOptimize(result.found.data());
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_LiteralScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+std::uint64_t SumBytes(const std::uint8_t* p, size_t n)
+{
+    std::uint64_t sum = 0;
+    size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    __m128i acc = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16)
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+    alignas(16) std::uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    sum = lanes[0] + lanes[1];
+#endif
+    for (; i < n; ++i)
+        sum += p[i];
+    return sum;
+}
+
+// One sequential read of the materialised table: the floor of any scan.
+void BM_TableRead(benchmark::State& state)
+{
+    search::SearchState s;
+    search::BuildFullCombinationTable(s);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SumBytes(s.ALL_JOHAP.data(), s.ALL_JOHAP.size()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(s.ALL_JOHAP.size()));
+}
+BENCHMARK(BM_TableRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
