@@ -666,239 +666,248 @@ double ExpressionEvaluator::Evaluate(int index) const {
     const size_t size = m_expressions[static_cast<size_t>(index)].code.size();
     double* const* const vars = m_variables.data();
 
-    double stack[kMaxStack];
-    int sp = -1; // index of the top operand
+    // Two unused slots below the first operand keep "the operand below the top" addressable.
+    double stack[kMaxStack + 2];
+    int sp = 1; // index of the top operand
     size_t pc = 0;
     while (pc < size) {
         const Instruction& in = code[pc++];
-        const Op op = static_cast<Op>(in.op);
-        switch (op) {
+        double& x = stack[sp];     // the top operand, the only one of a one-operand step
+        double& a = stack[sp - 1]; // a two-operand step computes a (op) x into a
+        switch (static_cast<Op>(in.op)) {
         case kPushConst:
             stack[++sp] = in.value;
-            continue;
+            break;
         case kPushVar: {
             const double v = *vars[in.arg];
             if (!std::isfinite(v))
                 RuntimeError("a variable holds no finite number");
             stack[++sp] = v;
-            continue;
+            break;
         }
         case kRandom:
             stack[++sp] = NextUniform();
-            continue;
+            break;
         case kJumpIfZero:
-            if (stack[sp--] == 0.0)
+            --sp;
+            if (x == 0.0)
                 pc = in.arg;
-            continue;
+            break;
         case kJump:
             pc = in.arg;
-            continue;
-        default:
+            break;
+        case kNeg:
+            x = -x;
+            break;
+        case kNot:
+            x = static_cast<double>(~ToInt64(x, "integer out of range for 'not'"));
+            break;
+        case kFactorial:
+            if (!(x >= 0.0 && x <= 170.0) || x != std::trunc(x))
+                RuntimeError("factorial needs an integer from 0 to 170");
+            x = FactorialTable()[static_cast<size_t>(x)];
+            break;
+        case kAbs:
+            x = std::fabs(x);
+            break;
+        case kSqr:
+            x = Checked(x * x, "overflow in sqr");
+            break;
+        case kSqrt:
+            if (x < 0.0)
+                RuntimeError("sqrt of a negative number");
+            x = std::sqrt(x);
+            break;
+        case kRound:
+            x = BankersRound(x);
+            break;
+        case kTrunc:
+            x = std::trunc(x);
+            break;
+        case kExp:
+            x = Checked(std::exp(x), "overflow in exp");
+            break;
+        case kLn:
+            if (!(x > 0.0))
+                RuntimeError("ln of a number that is not positive");
+            x = std::log(x);
+            break;
+        case kLog10:
+            if (!(x > 0.0))
+                RuntimeError("log10 of a number that is not positive");
+            x = std::log10(x);
+            break;
+        case kSin:
+            x = std::sin(x);
+            break;
+        case kCos:
+            x = std::cos(x);
+            break;
+        case kTan:
+            x = Checked(std::tan(x), "tan out of range");
+            break;
+        case kArcSin:
+            if (!(x >= -1.0 && x <= 1.0))
+                RuntimeError("arcsin of a number outside -1..1");
+            x = std::asin(x);
+            break;
+        case kArcCos:
+            if (!(x >= -1.0 && x <= 1.0))
+                RuntimeError("arccos of a number outside -1..1");
+            x = std::acos(x);
+            break;
+        case kArcTan:
+            x = std::atan(x);
+            break;
+        case kSinh:
+            x = Checked(std::sinh(x), "overflow in sinh");
+            break;
+        case kCosh:
+            x = Checked(std::cosh(x), "overflow in cosh");
+            break;
+        case kTanh:
+            x = std::tanh(x);
+            break;
+        case kArcSinh:
+            x = std::asinh(x);
+            break;
+        case kArcCosh:
+            if (!(x >= 1.0))
+                RuntimeError("arccosh of a number below 1");
+            x = std::acosh(x);
+            break;
+        case kArcTanh:
+            if (!(x > -1.0 && x < 1.0))
+                RuntimeError("arctanh of a number outside the open range -1..1");
+            x = std::atanh(x);
+            break;
+        case kDegToRad:
+            x = x * (3.14159265358979323846 / 180.0);
+            break;
+        case kRadToDeg:
+            x = Checked(x * (180.0 / 3.14159265358979323846), "overflow in radtodeg");
+            break;
+
+        // Two operands; the top one (x) is popped.
+        case kAdd:
+            a = Checked(a + x, "overflow in '+'");
+            --sp;
+            break;
+        case kSub:
+            a = Checked(a - x, "overflow in '-'");
+            --sp;
+            break;
+        case kMul:
+            a = Checked(a * x, "overflow in '*'");
+            --sp;
+            break;
+        case kDiv:
+            if (x == 0.0)
+                RuntimeError("division by zero");
+            a = Checked(a / x, "overflow in '/'");
+            --sp;
+            break;
+        case kIntDiv: {
+            const std::int64_t ia = ToInt64(a, "integer out of range for 'div'");
+            const std::int64_t ib = ToInt64(x, "integer out of range for 'div'");
+            if (ib == 0)
+                RuntimeError("division by zero in 'div'");
+            a = ib == -1 ? -static_cast<double>(ia) : static_cast<double>(ia / ib);
+            --sp;
             break;
         }
-        if (op < kAdd) {
-            double& x = stack[sp];
-            switch (op) {
-            case kNeg:
-                x = -x;
-                break;
-            case kNot:
-                x = static_cast<double>(~ToInt64(x, "integer out of range for 'not'"));
-                break;
-            case kFactorial:
-                if (!(x >= 0.0 && x <= 170.0) || x != std::trunc(x))
-                    RuntimeError("factorial needs an integer from 0 to 170");
-                x = FactorialTable()[static_cast<size_t>(x)];
-                break;
-            case kAbs:
-                x = std::fabs(x);
-                break;
-            case kSqr:
-                x = Checked(x * x, "overflow in sqr");
-                break;
-            case kSqrt:
-                if (x < 0.0)
-                    RuntimeError("sqrt of a negative number");
-                x = std::sqrt(x);
-                break;
-            case kRound:
-                x = BankersRound(x);
-                break;
-            case kTrunc:
-                x = std::trunc(x);
-                break;
-            case kExp:
-                x = Checked(std::exp(x), "overflow in exp");
-                break;
-            case kLn:
-                if (!(x > 0.0))
-                    RuntimeError("ln of a number that is not positive");
-                x = std::log(x);
-                break;
-            case kLog10:
-                if (!(x > 0.0))
-                    RuntimeError("log10 of a number that is not positive");
-                x = std::log10(x);
-                break;
-            case kSin:
-                x = std::sin(x);
-                break;
-            case kCos:
-                x = std::cos(x);
-                break;
-            case kTan:
-                x = Checked(std::tan(x), "tan out of range");
-                break;
-            case kArcSin:
-                if (!(x >= -1.0 && x <= 1.0))
-                    RuntimeError("arcsin of a number outside -1..1");
-                x = std::asin(x);
-                break;
-            case kArcCos:
-                if (!(x >= -1.0 && x <= 1.0))
-                    RuntimeError("arccos of a number outside -1..1");
-                x = std::acos(x);
-                break;
-            case kArcTan:
-                x = std::atan(x);
-                break;
-            case kSinh:
-                x = Checked(std::sinh(x), "overflow in sinh");
-                break;
-            case kCosh:
-                x = Checked(std::cosh(x), "overflow in cosh");
-                break;
-            case kTanh:
-                x = std::tanh(x);
-                break;
-            case kArcSinh:
-                x = std::asinh(x);
-                break;
-            case kArcCosh:
-                if (!(x >= 1.0))
-                    RuntimeError("arccosh of a number below 1");
-                x = std::acosh(x);
-                break;
-            case kArcTanh:
-                if (!(x > -1.0 && x < 1.0))
-                    RuntimeError("arctanh of a number outside the open range -1..1");
-                x = std::atanh(x);
-                break;
-            case kDegToRad:
-                x = x * (3.14159265358979323846 / 180.0);
-                break;
-            case kRadToDeg:
-                x = Checked(x * (180.0 / 3.14159265358979323846), "overflow in radtodeg");
-                break;
-
-            default:
-                RuntimeError("corrupt code");
-            }
-            continue;
+        case kMod: {
+            const std::int64_t ia = ToInt64(a, "integer out of range for 'mod'");
+            const std::int64_t ib = ToInt64(x, "integer out of range for 'mod'");
+            if (ib == 0)
+                RuntimeError("division by zero in 'mod'");
+            a = ib == -1 ? 0.0 : static_cast<double>(ia % ib);
+            --sp;
+            break;
         }
-        {
-            // Two operands: a below b.
-            const double b = stack[sp];
-            double& a = stack[--sp];
-            switch (op) {
-            case kAdd:
-                a = Checked(a + b, "overflow in '+'");
-                break;
-            case kSub:
-                a = Checked(a - b, "overflow in '-'");
-                break;
-            case kMul:
-                a = Checked(a * b, "overflow in '*'");
-                break;
-            case kDiv:
-                if (b == 0.0)
-                    RuntimeError("division by zero");
-                a = Checked(a / b, "overflow in '/'");
-                break;
-            case kIntDiv: {
-                const std::int64_t ia = ToInt64(a, "integer out of range for 'div'");
-                const std::int64_t ib = ToInt64(b, "integer out of range for 'div'");
-                if (ib == 0)
-                    RuntimeError("division by zero in 'div'");
-                a = ib == -1 ? -static_cast<double>(ia) : static_cast<double>(ia / ib);
-                break;
-            }
-            case kMod: {
-                const std::int64_t ia = ToInt64(a, "integer out of range for 'mod'");
-                const std::int64_t ib = ToInt64(b, "integer out of range for 'mod'");
-                if (ib == 0)
-                    RuntimeError("division by zero in 'mod'");
-                a = ib == -1 ? 0.0 : static_cast<double>(ia % ib);
-                break;
-            }
-            case kPow:
-                a = Power(a, b);
-                break;
-            case kEq:
-                a = a == b ? 1.0 : 0.0;
-                break;
-            case kNe:
-                a = a != b ? 1.0 : 0.0;
-                break;
-            case kLt:
-                a = a < b ? 1.0 : 0.0;
-                break;
-            case kGt:
-                a = a > b ? 1.0 : 0.0;
-                break;
-            case kLe:
-                a = a <= b ? 1.0 : 0.0;
-                break;
-            case kGe:
-                a = a >= b ? 1.0 : 0.0;
-                break;
-            case kAnd:
-                a = static_cast<double>(ToInt64(a, "integer out of range for 'and'") &
-                                        ToInt64(b, "integer out of range for 'and'"));
-                break;
-            case kOr:
-                a = static_cast<double>(ToInt64(a, "integer out of range for 'or'") |
-                                        ToInt64(b, "integer out of range for 'or'"));
-                break;
-            case kXor:
-                a = static_cast<double>(ToInt64(a, "integer out of range for 'xor'") ^
-                                        ToInt64(b, "integer out of range for 'xor'"));
-                break;
-            case kMax:
-                a = a >= b ? a : b;
-                break;
-            case kMin:
-                a = a <= b ? a : b;
-                break;
-            case kLogN:
-                if (!(a > 0.0) || a == 1.0)
-                    RuntimeError("logN needs a positive base other than 1");
-                if (!(b > 0.0))
-                    RuntimeError("logN of a number that is not positive");
-                a = std::log(b) / std::log(a);
-                break;
-            case kIntPower: {
-                const std::int64_t e = ToInt64(b, "integer out of range for 'intpower'");
-                a = Power(a, static_cast<double>(e));
-                break;
-            }
-            case kArcTan2:
-                a = std::atan2(a, b);
-                break;
-            case kRandG: {
-                // Box-Muller; 1 - u lies in (0, 1], so the logarithm is finite.
-                const double u1 = 1.0 - NextUniform();
-                const double u2 = NextUniform();
-                const double z = std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * 3.14159265358979323846 * u2);
-                a = Checked(a + b * z, "overflow in randg");
-                break;
-            }
-            default:
-                RuntimeError("corrupt code");
-            }
+        case kPow:
+            a = Power(a, x);
+            --sp;
+            break;
+        case kEq:
+            a = a == x ? 1.0 : 0.0;
+            --sp;
+            break;
+        case kNe:
+            a = a != x ? 1.0 : 0.0;
+            --sp;
+            break;
+        case kLt:
+            a = a < x ? 1.0 : 0.0;
+            --sp;
+            break;
+        case kGt:
+            a = a > x ? 1.0 : 0.0;
+            --sp;
+            break;
+        case kLe:
+            a = a <= x ? 1.0 : 0.0;
+            --sp;
+            break;
+        case kGe:
+            a = a >= x ? 1.0 : 0.0;
+            --sp;
+            break;
+        case kAnd:
+            a = static_cast<double>(ToInt64(a, "integer out of range for 'and'") &
+                                    ToInt64(x, "integer out of range for 'and'"));
+            --sp;
+            break;
+        case kOr:
+            a = static_cast<double>(ToInt64(a, "integer out of range for 'or'") |
+                                    ToInt64(x, "integer out of range for 'or'"));
+            --sp;
+            break;
+        case kXor:
+            a = static_cast<double>(ToInt64(a, "integer out of range for 'xor'") ^
+                                    ToInt64(x, "integer out of range for 'xor'"));
+            --sp;
+            break;
+        case kMax:
+            a = a >= x ? a : x;
+            --sp;
+            break;
+        case kMin:
+            a = a <= x ? a : x;
+            --sp;
+            break;
+        case kLogN:
+            if (!(a > 0.0) || a == 1.0)
+                RuntimeError("logN needs a positive base other than 1");
+            if (!(x > 0.0))
+                RuntimeError("logN of a number that is not positive");
+            a = std::log(x) / std::log(a);
+            --sp;
+            break;
+        case kIntPower: {
+            const std::int64_t e = ToInt64(x, "integer out of range for 'intpower'");
+            a = Power(a, static_cast<double>(e));
+            --sp;
+            break;
+        }
+        case kArcTan2:
+            a = std::atan2(a, x);
+            --sp;
+            break;
+        case kRandG: {
+            // Box-Muller; 1 - u lies in (0, 1], so the logarithm is finite.
+            const double u1 = 1.0 - NextUniform();
+            const double u2 = NextUniform();
+            const double z = std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * 3.14159265358979323846 * u2);
+            a = Checked(a + x * z, "overflow in randg");
+            --sp;
+            break;
+        }
+        default:
+            RuntimeError("corrupt code");
         }
     }
-    return stack[0];
+    return stack[2];
 }
 
 } // namespace search
