@@ -271,6 +271,7 @@ struct FusedSink {
     std::int64_t* hist;
     int required;
     ByteArray* found;
+    bool overflow = false;
 };
 
 inline int GroupPasses(const FusedPlan& p, std::uint64_t holding)
@@ -282,13 +283,25 @@ inline int GroupPasses(const FusedPlan& p, std::uint64_t holding)
     return pass;
 }
 
+// Found records are collected during the scan up to this many bytes; a larger result set is
+// picked out of the table afterwards, so that collecting never grows beyond the result itself.
+constexpr size_t kMaxCollectedBytes = size_t{6} << 20;
+
+inline void Collect(FusedSink& sink, const std::uint8_t* rec)
+{
+    if (sink.found->size() < kMaxCollectedBytes)
+        sink.found->insert(sink.found->end(), rec, rec + 6);
+    else
+        sink.overflow = true;
+}
+
 inline void Record(FusedSink& sink, std::int64_t r, int pass, const std::uint8_t* rec)
 {
     const int miss = sink.required - pass;
     sink.sum[r] = miss;
     ++sink.hist[miss];
     if (miss == 0)
-        sink.found->insert(sink.found->end(), rec, rec + 6);
+        Collect(sink, rec);
 }
 
 // The full table, generated in the order BuildFullCombinationTable writes it. For every prefix of
@@ -422,7 +435,7 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                             ++hist2[f & 1][miss];
                             if (miss == 0) {
                                 rec[5] = static_cast<std::uint8_t>(f);
-                                sink.found->insert(sink.found->end(), rec, rec + 6);
+                                Collect(sink, rec);
                             }
                             ++r;
                         }
@@ -865,6 +878,22 @@ void KeepRecordsWithMissCount(SearchState& s, int count, int missCount)
     std::fill(s.SUM_JOHAP_RESULT.begin(), s.SUM_JOHAP_RESULT.end(), 0);
 }
 
+void KeepRecordsInPlace(SearchState& s, int missCount)
+{
+    std::uint8_t* table = s.ALL_JOHAP.data();
+    size_t slot = 0;
+    for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r)
+        if (s.SUM_JOHAP_RESULT[static_cast<size_t>(r)] == missCount) {
+            std::memmove(table + 6 * slot, table + 6 * r, 6);
+            ++slot;
+        }
+    s.ALL_JOHAP.resize(6 * slot);
+    s.ALL_JOHAP_CNT = static_cast<int>(slot);
+    s.fullTableInOrder = false;
+    s.foundRecords = ByteArray();
+    s.scanTallied = false;
+}
+
 int RequiredConditionCount(int groupCount, const SpecialConditions& c)
 {
     return groupCount + (c.expertSetting ? 1 : 0) + (AnyOf(c.finalDigit, 4) ? 1 : 0) +
@@ -896,7 +925,9 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yiel
             for (size_t d = 0; d < hist.size(); ++d)
                 s.SUM_GROUP_RESULT[d] += static_cast<std::int32_t>(hist[d]);
             s.tables.formulas.clear();
-            s.scanTallied = true;
+            s.scanTallied = !sink.overflow;
+            if (sink.overflow)
+                s.foundRecords = ByteArray();
             return s.SUM_GROUP_RESULT[0];
         }
     }

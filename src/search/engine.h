@@ -99,6 +99,9 @@ int ApplyConsecutiveCondition(SearchState& s, const SpecialConditions& c, int re
 int TallyMissCounts(SearchState& s, int requiredCount);
 // Keeps in ALL_JOHAP, in order, the records whose miss count is missCount (count of them expected).
 void KeepRecordsWithMissCount(SearchState& s, int count, int missCount);
+// The same, compacting ALL_JOHAP where it stands (no second table; the full table is not kept).
+// For callers that need only the result set afterwards.
+void KeepRecordsInPlace(SearchState& s, int missCount);
 // Fills TEMP_JOHAP for a formula written with bracket tokens ([1%], [01], ...).
 void EvaluateBracketFormula(SearchState& s, std::u16string_view formulaText);
 
