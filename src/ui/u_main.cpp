@@ -313,6 +313,27 @@ void Tfrm_main::buildRightColumn()
 
     for (ui::SpinEdit* s : findChildren<ui::SpinEdit*>())
         connect(s, &ui::SpinEdit::clicked, this, &Tfrm_main::edit_grp1_s1Click);
+
+    // Tab key order follows the screen, not the order of ownership.
+    QList<QWidget*> order;
+    for (int b = 0; b < 5; ++b)
+        order << edit_grp1_s[b] << edit_grp1_e[b];
+    for (QCheckBox* c : chk_grp2)
+        order << c;
+    order << chkg_grp2[0] << chkg_grp2[1] << chkg_grp2[2] << chkg_grp2[3];
+    for (QCheckBox* c : chkg_grp3)
+        order << c;
+    for (QCheckBox* c : chk_grp4)
+        order << c;
+    for (QCheckBox* c : chk_grp5)
+        order << c;
+    order << view_fix_no << view_cool_no << edit_grp6_s1 << edit_grp6_e1 << edit_grp6_s2 << edit_grp6_e2
+          << list_grp6;
+    for (QCheckBox* c : chk_grp6)
+        order << c;
+    order << btn_best_no << no_check << edit_sno << edit_eno << btn_process << tab_result << btn_save;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 // --- Start and close --------------------------------------------------------------------------
