@@ -1,170 +1,298 @@
-// quibrant-cli: the condition search without windows, for scripting and checks.
+// quibrant-cli: the condition search without windows, for scripting, service operators and checks.
 //
-//   quibrant-cli search --script FILE [--required N] [--all] [--limit N] [--seed S]
+//   quibrant-cli search (--script FILE | --settings config.ini [--pool LIST] [--fix TEXT] [--cool TEXT]
+//                        [--print-script]) [--package PACKAGE] [--required N] [--all | --limit N] [--seed S]
+//   quibrant-cli unpack PACKAGE OUT     the bytes a downloaded package unpacks to
+//   quibrant-cli pack RECORDS OUT       a package file made from raw six-byte records
 //
-// Reads a condition script (UTF-8, one line a line), scans the full combination table with the
-// engine (no special conditions), and prints "found N" followed by every found combination in
-// table order (--all) or a random sample of at most --limit of them (default 10). Errors go to
-// stderr as one line, with exit status 2.
+// search prints "found N", then every found combination in table order (--all) or a random sample
+// of at most --limit of them (default 10), one "03,11,19,24,38,45" a line.
+// Exit status: 0 done; 1 the search refused to start (expert setting without fixed or long-absent
+// numbers) or the engine showed a diagnostic (formula error, tally guard) on stderr; 2 bad input,
+// with a one-line error on stderr.
 
 #include "engine.h"
+#include "package.h"
 #include "sample.h"
+#include "savedsettings.h"
+#include "savefile.h"
+#include "settings.h"
 #include "textsplit.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kUsageError = 2;
+constexpr int kRefused = 1;
+constexpr int kBadInput = 2;
+constexpr const char* kUsage =
+    "usage: quibrant-cli search (--script FILE | --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] "
+    "[--print-script]) [--package FILE] [--required N] [--all | --limit N] [--seed S]\n"
+    "       quibrant-cli unpack PACKAGE OUT\n"
+    "       quibrant-cli pack RECORDS OUT";
+
+struct BadInput {
+    std::string message;
+};
 
 int Fail(const std::string& message)
 {
     std::cerr << "quibrant-cli: " << message << '\n';
-    return kUsageError;
+    return kBadInput;
 }
 
-bool ParseNumber(const char* text, long long min, long long max, long long& out)
+long long Number(const char* option, const char* text, long long min, long long max)
 {
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || v < min || v > max)
-        return false;
-    out = v;
-    return true;
+        throw BadInput{std::string(option) + " needs a whole number from " + std::to_string(min) + " to " +
+                       std::to_string(max)};
+    return v;
 }
 
-bool ReadScriptFile(const std::string& path, std::vector<std::u16string>& lines, std::string& error)
+QString Local(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
+
+QByteArray ReadWholeFile(const std::string& path, qint64 limit)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open script file '" + path + "'";
-        return false;
-    }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read script file '" + path + "'";
-        return false;
-    }
-    std::string text = buf.str();
-    if (text.size() > 64u * 1024 * 1024) {
-        error = "script file '" + path + "' is too large";
-        return false;
-    }
+    QFile file(Local(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw BadInput{"cannot open '" + path + "': " + file.errorString().toStdString()};
+    if (file.size() > limit)
+        throw BadInput{"'" + path + "' is too large"};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw BadInput{"cannot read '" + path + "': " + file.errorString().toStdString()};
+    return bytes;
+}
+
+std::vector<std::u16string> ScriptLines(const QByteArray& bytes)
+{
+    std::string text = bytes.toStdString();
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         text.erase(0, 3);
+    std::vector<std::u16string> lines;
     size_t start = 0;
-    while (start <= text.size()) {
+    while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!(end == text.size() && line.empty()))
-            lines.push_back(search::FromUtf8(line));
+        lines.push_back(search::FromUtf8(line));
         start = end + 1;
     }
-    return true;
+    return lines;
+}
+
+std::array<bool, 45> PoolFromList(const std::string& list)
+{
+    std::array<bool, 45> pool{};
+    std::vector<std::u16string> items;
+    search::SplitAtChars(u",", u"", search::FromUtf8(list), items);
+    for (const auto& item : items) {
+        int n = 0;
+        if (!search::TryParseInt(item, n) || n < 1 || n > 45)
+            throw BadInput{"--pool takes numbers 1..45 separated by commas, not '" + search::ToUtf8(item) + "'"};
+        pool[static_cast<size_t>(n - 1)] = true;
+    }
+    return pool;
+}
+
+void Write(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        throw BadInput{"cannot write the result"};
 }
 
 int Search(int argc, char** argv)
 {
-    std::string scriptPath;
+    std::optional<std::string> scriptPath, settingsPath, packagePath, poolList;
+    std::string fix, cool;
     long long required = -1, limit = 10, seed = -1;
-    bool all = false;
+    bool all = false, printScript = false, limitGiven = false;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
+        auto value = [&]() -> std::string {
             if (i + 1 >= argc)
-                return nullptr;
-            (void)name;
+                throw BadInput{arg + " needs a value"};
             return argv[++i];
         };
-        if (arg == "--script") {
-            const char* v = value("--script");
-            if (!v)
-                return Fail("--script needs a file name");
-            scriptPath = v;
-        } else if (arg == "--required") {
-            const char* v = value("--required");
-            if (!v || !ParseNumber(v, 0, 1000000, required))
-                return Fail("--required needs a whole number from 0 to 1000000");
-        } else if (arg == "--limit") {
-            const char* v = value("--limit");
-            if (!v || !ParseNumber(v, 0, 8145060, limit))
-                return Fail("--limit needs a whole number from 0 to 8145060");
-        } else if (arg == "--seed") {
-            const char* v = value("--seed");
-            if (!v || !ParseNumber(v, 0, INT64_MAX, seed))
-                return Fail("--seed needs a non-negative whole number");
-        } else if (arg == "--all") {
+        if (arg == "--script")
+            scriptPath = value();
+        else if (arg == "--settings")
+            settingsPath = value();
+        else if (arg == "--package")
+            packagePath = value();
+        else if (arg == "--pool")
+            poolList = value();
+        else if (arg == "--fix")
+            fix = value();
+        else if (arg == "--cool")
+            cool = value();
+        else if (arg == "--required")
+            required = Number("--required", value().c_str(), 0, 1000000);
+        else if (arg == "--limit") {
+            limit = Number("--limit", value().c_str(), 0, search::kFullTableCount);
+            limitGiven = true;
+        } else if (arg == "--seed")
+            seed = Number("--seed", value().c_str(), 0, INT64_MAX);
+        else if (arg == "--all")
             all = true;
-        } else {
-            return Fail("unknown option '" + arg + "' (usage: quibrant-cli search --script FILE [--required N] "
-                        "[--all] [--limit N] [--seed S])");
-        }
+        else if (arg == "--print-script")
+            printScript = true;
+        else
+            throw BadInput{"unknown option '" + arg + "' (see quibrant-cli --help)"};
     }
-    if (scriptPath.empty())
-        return Fail("search needs --script FILE");
+    if (scriptPath.has_value() == settingsPath.has_value())
+        throw BadInput{"search needs exactly one of --script FILE and --settings FILE"};
+    if (all && limitGiven)
+        throw BadInput{"--all and --limit exclude each other"};
+    if (scriptPath && (poolList || !fix.empty() || !cool.empty() || printScript))
+        throw BadInput{"--pool, --fix, --cool and --print-script go with --settings"};
 
     std::vector<std::u16string> script;
-    std::string error;
-    if (!ReadScriptFile(scriptPath, script, error))
-        return Fail(error);
-    if (script.empty())
-        return Fail("script file '" + scriptPath + "' has no lines");
+    search::SpecialConditions specials;
+    if (scriptPath) {
+        script = ScriptLines(ReadWholeFile(*scriptPath, 64ll << 20));
+        if (script.empty())
+            throw BadInput{"script file '" + *scriptPath + "' has no lines"};
+    } else {
+        if (!QFileInfo(Local(*settingsPath)).isFile())
+            throw BadInput{"cannot open settings file '" + *settingsPath + "'"};
+        const conditions::IniFile ini(Local(*settingsPath));
+        if (!ini.loaded())
+            throw BadInput{"cannot read settings file '" + *settingsPath + "'"};
+        conditions::ConditionSettings settings = conditions::ApplySavedSettings(ini, conditions::ConditionSettings{});
+        if (poolList)
+            settings.no_check = PoolFromList(*poolList);
+        settings.fix_no = QString::fromStdString(fix);
+        settings.cool_no = QString::fromStdString(cool);
+        const conditions::ConditionScript built = conditions::BuildConditionScript(settings);
+        if (printScript) {
+            std::string out;
+            for (const auto& line : built.lines)
+                (out += search::ToUtf8(line)) += '\n';
+            out += "ALL_FILTER_CNT " + std::to_string(built.ALL_FILTER_CNT) + "\n";
+            Write(out);
+            return 0;
+        }
+        const bool expert = settings.list_grp6 == conditions::kExpertSetting;
+        if (expert && (settings.fix_no.isEmpty() || settings.cool_no.isEmpty())) {
+            std::cerr << "quibrant-cli: [당번수/장기미출수]를 확인하세요.!!\n";
+            return kRefused;
+        }
+        script = built.lines;
+        specials.expertSetting = expert;
+        for (int i = 0; i < 5; ++i)
+            specials.ratio[i] = settings.special.chk_grp6[static_cast<size_t>(i)];
+        for (int i = 0; i < 4; ++i)
+            specials.finalDigit[i] = settings.special.chkg_grp2[static_cast<size_t>(i)];
+        for (int i = 0; i < 3; ++i)
+            specials.consecutive[i] = settings.special.chkg_grp3[static_cast<size_t>(i)];
+        specials.fix_no = settings.fix_no.toStdU16String();
+        specials.cool_no = settings.cool_no.toStdU16String();
+        if (script.empty()) {
+            Write("found 0\n");
+            return 0;
+        }
+    }
 
     search::SearchState s;
-    bool formulaError = false;
+    bool diagnostic = false;
     s.PlainMessage = [&](const std::u16string& text) {
         std::cerr << "quibrant-cli: " << search::ToUtf8(text) << '\n';
-        formulaError = true;
+        diagnostic = true;
     };
+    if (packagePath) {
+        const server::UnpackResult unpacked =
+            server::UnpackPackageStream(ReadWholeFile(*packagePath, 64ll << 20));
+        if (!unpacked.ok)
+            throw BadInput{"damaged package '" + *packagePath + "': " + unpacked.error.toStdString()};
+        s.RECOMMEND_JOHAP.assign(unpacked.records.begin(), unpacked.records.end());
+        s.FLAG_RECOMMEND = true;
+    }
+    search::FillWorkingTable(s);
     try {
-        search::FillWorkingTable(s);
         search::ReadConditionScript(s, script);
     } catch (const search::ScriptError& e) {
-        return Fail(e.what());
+        throw BadInput{e.what()};
     }
-    const int requiredCount = required >= 0 ? static_cast<int>(required) : s.ALL_FILTER_CNT;
-    const int found = search::ScanAndTally(s, search::SpecialConditions{}, nullptr, requiredCount);
+    const int requiredCount = required >= 0 ? static_cast<int>(required)
+                                            : search::RequiredConditionCount(s.ALL_FILTER_CNT, specials);
+    const int found = search::ScanAndTally(s, specials, nullptr, requiredCount);
     if (found > 0)
         search::KeepRecordsInPlace(s, 0);
+    else
+        s.ALL_JOHAP_CNT = 0;
     // Only the result set is needed from here on.
     s.SUM_JOHAP_RESULT = search::IntArray();
     s.foundRecords = search::ByteArray();
 
-    std::string out = "found " + std::to_string(found) + "\n";
-    if (found > 0) {
+    Write("found " + std::to_string(found) + "\n");
+    if (s.ALL_JOHAP_CNT > 0) {
         if (all) {
-            std::fputs(out.c_str(), stdout);
-            out.clear();
-            for (int r = 0; r < s.ALL_JOHAP_CNT; ++r) {
-                const std::string line = results::CombinationText(s.ALL_JOHAP.data() + 6 * r) + "\n";
-                std::fwrite(line.data(), 1, line.size(), stdout);
-            }
+            for (int r = 0; r < s.ALL_JOHAP_CNT; ++r)
+                Write(results::CombinationText(s.ALL_JOHAP.data() + 6 * r) + "\n");
         } else {
-            auto& rng = results::ProgramRandom();
             if (seed >= 0)
                 results::SeedProgramRandom(static_cast<std::uint64_t>(seed));
-            const auto sample = results::DrawSample(s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, static_cast<int>(limit), u"",
-                                                    u"", rng);
+            const auto sample = results::DrawSample(s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, static_cast<int>(limit),
+                                                    specials.fix_no, specials.cool_no, results::ProgramRandom());
+            std::string out;
             for (const auto& row : sample.rows)
                 (out += row.combination) += '\n';
+            Write(out);
         }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
     if (std::fflush(stdout) != 0)
-        return Fail("cannot write the result");
-    return formulaError ? 1 : 0;
+        throw BadInput{"cannot write the result"};
+    return diagnostic ? kRefused : 0;
+}
+
+void WriteOut(const std::string& path, const QByteArray& bytes)
+{
+    std::string error;
+    if (!results::WriteFileAtomically(std::filesystem::path(Local(path).toStdU16String()),
+                                      std::string(bytes.constData(), static_cast<size_t>(bytes.size())), &error))
+        throw BadInput{error};
+}
+
+int Unpack(int argc, char** argv)
+{
+    if (argc != 2)
+        throw BadInput{std::string("unpack needs PACKAGE OUT\n") + kUsage};
+    const server::UnpackResult r = server::UnpackPackageStream(ReadWholeFile(argv[0], 64ll << 20));
+    if (!r.ok)
+        throw BadInput{"damaged package '" + std::string(argv[0]) + "': " + r.error.toStdString()};
+    WriteOut(argv[1], QByteArray(reinterpret_cast<const char*>(r.records.data()), static_cast<qsizetype>(r.records.size())));
+    return 0;
+}
+
+int Pack(int argc, char** argv)
+{
+    if (argc != 2)
+        throw BadInput{std::string("pack needs RECORDS OUT\n") + kUsage};
+    const QByteArray raw = ReadWholeFile(argv[0], static_cast<qint64>(server::kMaxPackageBytes));
+    const std::vector<std::uint8_t> records(raw.begin(), raw.end());
+    WriteOut(argv[1], server::MakePackageFile(records));
+    return 0;
 }
 
 } // namespace
@@ -172,13 +300,23 @@ int Search(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-        return Fail("usage: quibrant-cli search --script FILE [--required N] [--all] [--limit N] [--seed S]");
+        return Fail(kUsage);
     const std::string command = argv[1];
-    if (command == "search")
-        return Search(argc - 2, argv + 2);
-    if (command == "--help" || command == "-h") {
-        std::puts("usage: quibrant-cli search --script FILE [--required N] [--all] [--limit N] [--seed S]");
-        return 0;
+    try {
+        if (command == "search")
+            return Search(argc - 2, argv + 2);
+        if (command == "unpack")
+            return Unpack(argc - 2, argv + 2);
+        if (command == "pack")
+            return Pack(argc - 2, argv + 2);
+        if (command == "--help" || command == "-h") {
+            std::puts(kUsage);
+            return 0;
+        }
+        return Fail("unknown command '" + command + "'\n" + kUsage);
+    } catch (const BadInput& e) {
+        return Fail(e.message);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
     }
-    return Fail("unknown command '" + command + "'");
 }
