@@ -26,7 +26,7 @@
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QLabel* MakeLabel(const QString& text, int x, int y, QWidget* parent, bool bold = false)
 {
@@ -73,13 +73,13 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     setFont(f);
     setFixedSize(648, 647);
 
-    RzTabControl1 = new ui::TabPanel(QStringLiteral("RzTabControl1"), S("출현 구간 선택"), {5, 5, 315, 132}, this);
-    RzTabControl2 = new ui::TabPanel(QStringLiteral("RzTabControl2"), S("출현 끝수 선택"), {5, 143, 315, 163}, this);
-    RzTabControl3 = new ui::TabPanel(QStringLiteral("RzTabControl3"), S("연속 번호"), {5, 312, 315, 59}, this);
-    RzTabControl4 = new ui::TabPanel(QStringLiteral("RzTabControl4"), S("홀짝 비율"), {5, 376, 315, 60}, this);
-    RzTabControl5 = new ui::TabPanel(QStringLiteral("RzTabControl5"), S("저고 비율"), {5, 441, 315, 60}, this);
-    RzTabControl6 = new ui::TabPanel(QStringLiteral("RzTabControl6"), S("당번수/장기미출수 비율"), {5, 507, 315, 135}, this);
-    RzTabControl7 = new ui::TabPanel(QStringLiteral("RzTabControl7"), S("고정수 추출 및 선택"), {327, 5, 315, 301}, this);
+    RzTabControl1 = new ui::TabPanel(QStringLiteral("RzTabControl1"), U8("출현 구간 선택"), {5, 5, 315, 132}, this);
+    RzTabControl2 = new ui::TabPanel(QStringLiteral("RzTabControl2"), U8("출현 끝수 선택"), {5, 143, 315, 163}, this);
+    RzTabControl3 = new ui::TabPanel(QStringLiteral("RzTabControl3"), U8("연속 번호"), {5, 312, 315, 59}, this);
+    RzTabControl4 = new ui::TabPanel(QStringLiteral("RzTabControl4"), U8("홀짝 비율"), {5, 376, 315, 60}, this);
+    RzTabControl5 = new ui::TabPanel(QStringLiteral("RzTabControl5"), U8("저고 비율"), {5, 441, 315, 60}, this);
+    RzTabControl6 = new ui::TabPanel(QStringLiteral("RzTabControl6"), U8("당번수/장기미출수 비율"), {5, 507, 315, 135}, this);
+    RzTabControl7 = new ui::TabPanel(QStringLiteral("RzTabControl7"), U8("고정수 추출 및 선택"), {327, 5, 315, 301}, this);
 
     // Children are created in the order the window owns its controls (the saved-settings order).
     buildFinalDigitPanel();
@@ -88,6 +88,7 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     buildPoolPanel();
     buildBandPanel();
     buildRightColumn();
+    buildResultPanel();
 
     for (ui::TabPanel* panel : {RzTabControl1, RzTabControl2, RzTabControl3, RzTabControl4, RzTabControl5,
                                 RzTabControl6, RzTabControl7})
@@ -121,7 +122,7 @@ void Tfrm_main::buildBandPanel()
                                     &Tfrm_main::edit_grp1_s5Change};
     for (int b = 0; b < 5; ++b) {
         const int y = 30 + 19 * b;
-        MakeLabel(S(kRows[b]), 6, y + 3, RzTabControl1);
+        MakeLabel(U8(kRows[b]), 6, y + 3, RzTabControl1);
         edit_grp1_s[b] = MakeSpin(kStarts[b], 233, y, 30, RzTabControl1);
         MakeLabel(QStringLiteral("~"), 268, y + 3, RzTabControl1, true);
         edit_grp1_e[b] = MakeSpin(kEnds[b], 279, y, 30, RzTabControl1);
@@ -139,7 +140,7 @@ void Tfrm_main::buildFinalDigitPanel()
     static const int kRowY[5] = {32, 50, 69, 88, 107};
     for (int i = 0; i < 10; ++i) {
         const QRect r(i < 5 ? 6 : 175, kRowY[i % 5], i < 5 ? 160 : 135, 17);
-        chk_grp2[i] = MakeCheck(QStringLiteral("chk_grp2_%1").arg(i + 1), S(kCaptions[i]), r, true, RzTabControl2);
+        chk_grp2[i] = MakeCheck(QStringLiteral("chk_grp2_%1").arg(i + 1), U8(kCaptions[i]), r, true, RzTabControl2);
         m_inputs << chk_grp2[i];
     }
     auto* divider = new QFrame(RzTabControl2);
@@ -153,7 +154,7 @@ void Tfrm_main::buildFinalDigitPanel()
     const Box boxes[4] = {{2, "쓰리동끝수", 153, 86}, {1, "쌍동끝수", 79, 72}, {0, "외동끝수", 5, 72},
                           {3, "동끝없음", 241, 70}};
     for (const Box& b : boxes) {
-        chkg_grp2[b.index] = MakeCheck(QStringLiteral("chkg_grp2_%1").arg(b.index + 1), S(b.caption),
+        chkg_grp2[b.index] = MakeCheck(QStringLiteral("chkg_grp2_%1").arg(b.index + 1), U8(b.caption),
                                        {b.x, 9, b.w, 17}, false, strip);
         m_inputs << chkg_grp2[b.index];
     }
@@ -164,19 +165,19 @@ void Tfrm_main::buildSmallPanels()
     static const char* kConsecutive[3] = {"0개 연번", "1개 연번", "2개 연번"};
     static const int kConsecutiveX[3] = {6, 114, 226};
     for (int i = 0; i < 3; ++i) {
-        chkg_grp3[i] = MakeCheck(QStringLiteral("chkg_grp3_%1").arg(i + 1), S(kConsecutive[i]),
+        chkg_grp3[i] = MakeCheck(QStringLiteral("chkg_grp3_%1").arg(i + 1), U8(kConsecutive[i]),
                                  {kConsecutiveX[i], 32, 100, 17}, false, RzTabControl3);
         m_inputs << chkg_grp3[i];
     }
     static const char* kRatios[7] = {"6:0", "5:1", "4:2", "3:3", "2:4", "1:5", "0:6"};
     static const int kRatioX[7] = {6, 50, 93, 137, 181, 224, 268};
     for (int i = 0; i < 7; ++i) {
-        chk_grp4[i] = MakeCheck(QStringLiteral("chk_grp4_%1").arg(i + 1), S(kRatios[i]), {kRatioX[i], 32, 43, 17},
+        chk_grp4[i] = MakeCheck(QStringLiteral("chk_grp4_%1").arg(i + 1), U8(kRatios[i]), {kRatioX[i], 32, 43, 17},
                                 true, RzTabControl4);
         m_inputs << chk_grp4[i];
     }
     for (int i = 0; i < 7; ++i) {
-        chk_grp5[i] = MakeCheck(QStringLiteral("chk_grp5_%1").arg(i + 1), S(kRatios[i]), {kRatioX[i], 32, 43, 17},
+        chk_grp5[i] = MakeCheck(QStringLiteral("chk_grp5_%1").arg(i + 1), U8(kRatios[i]), {kRatioX[i], 32, 43, 17},
                                 true, RzTabControl5);
         m_inputs << chk_grp5[i];
     }
@@ -185,8 +186,8 @@ void Tfrm_main::buildSmallPanels()
 void Tfrm_main::buildRatioPanel()
 {
     QWidget* p = RzTabControl6;
-    MakeLabel(S("당번수"), 9, 35, p);
-    MakeLabel(S("미출수"), 9, 56, p);
+    MakeLabel(U8("당번수"), 9, 35, p);
+    MakeLabel(U8("미출수"), 9, 56, p);
     auto makeView = [&](const QString& name, int y, const QColor& text) {
         auto* edit = new QLineEdit(p);
         edit->setObjectName(name);
@@ -203,11 +204,11 @@ void Tfrm_main::buildRatioPanel()
     view_cool_no = makeView(QStringLiteral("view_cool_no"), 53, QColor(0x00, 0x80, 0x00));
 
     auto* strip = new ui::PanelStrip(ui::PanelStrip::Top, {1, 135 - 56, 313, 55}, p);
-    MakeLabel(S("당번수범위"), 8, 10, strip);
+    MakeLabel(U8("당번수범위"), 8, 10, strip);
     edit_grp6_s1 = MakeSpin("edit_grp6_s1", 73, 6, 33, strip);
     MakeLabel(QStringLiteral("~"), 108, 10, strip, true);
     edit_grp6_e1 = MakeSpin("edit_grp6_e1", 117, 6, 33, strip);
-    MakeLabel(S("미출수범위"), 165, 10, strip);
+    MakeLabel(U8("미출수범위"), 165, 10, strip);
     edit_grp6_s2 = MakeSpin("edit_grp6_s2", 229, 6, 33, strip);
     MakeLabel(QStringLiteral("~"), 265, 10, strip, true);
     edit_grp6_e2 = MakeSpin("edit_grp6_e2", 275, 6, 33, strip);
@@ -221,7 +222,7 @@ void Tfrm_main::buildRatioPanel()
     list_grp6 = new QComboBox(strip);
     list_grp6->setObjectName(QStringLiteral("list_grp6"));
     list_grp6->setEditable(false);
-    list_grp6->addItems({S("전문가"), S("사용자")});
+    list_grp6->addItems({U8("전문가"), U8("사용자")});
     list_grp6->setCurrentIndex(conditions::kExpertSetting);
     list_grp6->setGeometry(5, 30, 63, 20);
     // Only the member's own choice runs the switch; setting the index in code does not.
@@ -230,7 +231,7 @@ void Tfrm_main::buildRatioPanel()
     static const char* kRatios[5] = {"5:1", "4:2", "3:3", "2:4", "1:5"};
     static const int kX[5] = {73, 121, 170, 218, 266};
     for (int i = 0; i < 5; ++i) {
-        chk_grp6[i] = MakeCheck(QStringLiteral("chk_grp6_%1").arg(i + 1), S(kRatios[i]), {kX[i], 33, 46, 17}, true, strip);
+        chk_grp6[i] = MakeCheck(QStringLiteral("chk_grp6_%1").arg(i + 1), U8(kRatios[i]), {kX[i], 33, 46, 17}, true, strip);
         m_inputs << chk_grp6[i];
     }
 }
@@ -242,10 +243,10 @@ void Tfrm_main::buildPoolPanel()
     LCD991 = new ui::LcdDisplay(QStringLiteral("LCD991"), 2, top);
     LCD991->setGeometry(8, 13, 18, 11);
     LCD991->setValue(QStringLiteral("45"));
-    btn_best_no = new QPushButton(S("전문가 추천번호"), top);
+    btn_best_no = new QPushButton(U8("전문가 추천번호"), top);
     btn_best_no->setObjectName(QStringLiteral("btn_best_no"));
     btn_best_no->setGeometry(164, 2, 147, 27);
-    btn_best_no->setToolTip(S("전문가 추천번호로 설정합니다."));
+    btn_best_no->setToolTip(U8("전문가 추천번호로 설정합니다."));
     QPalette pal = btn_best_no->palette();
     pal.setColor(QPalette::ButtonText, Qt::gray);
     btn_best_no->setPalette(pal);
@@ -259,7 +260,7 @@ void Tfrm_main::buildPoolPanel()
     no_check->setGeometry(5, 64, 307, 194);
     for (int i = 0; i < 45; ++i)
         no_check->setChecked(i, true);
-    no_check->setToolTip(S("우측마우스를 이용해보세요."));
+    no_check->setToolTip(U8("우측마우스를 이용해보세요."));
     no_check->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(no_check, &ui::CheckList::itemToggled, this, &Tfrm_main::no_checkChange);
 
@@ -269,7 +270,7 @@ void Tfrm_main::buildPoolPanel()
     const Item menu[] = {{"N1", 1, "전체선택"}, {"N2", 2, "전체취소"}, {"N3", 0, "-"}, {"N4", 3, "단번대"},
                          {"N101", 4, "10번대"}, {"N201", 5, "20번대"}, {"N301", 6, "30번대"}, {"N401", 7, "40번대"}};
     for (const Item& it : menu) {
-        QAction* a = PopupMenu1->addAction(S(it.caption));
+        QAction* a = PopupMenu1->addAction(U8(it.caption));
         a->setObjectName(QString::fromLatin1(it.name));
         a->setData(it.tag);
         if (it.tag == 0)
@@ -281,7 +282,7 @@ void Tfrm_main::buildPoolPanel()
             [this](const QPoint& pos) { PopupMenu1->popup(no_check->mapToGlobal(pos)); });
 
     auto* bottom = new ui::PanelStrip(ui::PanelStrip::Top, {1, 301 - 36, 313, 35}, p);
-    MakeLabel(S("고정수 포함 범위"), 8, 12, bottom);
+    MakeLabel(U8("고정수 포함 범위"), 8, 12, bottom);
     edit_sno = MakeSpin("edit_sno", 109, 8, 47, bottom);
     MakeLabel(QStringLiteral("~"), 162, 11, bottom, true);
     edit_eno = MakeSpin("edit_eno", 175, 8, 47, bottom);
@@ -291,10 +292,10 @@ void Tfrm_main::buildPoolPanel()
 
 void Tfrm_main::buildRightColumn()
 {
-    btn_process = new QPushButton(S(" 조합 추출 하기"), this);
+    btn_process = new QPushButton(U8(" 조합 추출 하기"), this);
     btn_process->setObjectName(QStringLiteral("btn_process"));
     btn_process->setGeometry(327, 312, 315, 59);
-    btn_process->setToolTip(S("설정한 조건에 맞는 조합을 추출합니다."));
+    btn_process->setToolTip(U8("설정한 조건에 맞는 조합을 추출합니다."));
     connect(btn_process, &QPushButton::clicked, this, &Tfrm_main::btn_processClick);
 
     tab_result = new QTabWidget(this);
@@ -302,12 +303,12 @@ void Tfrm_main::buildRightColumn()
     tab_result->setGeometry(327, 376, 315, 209);
     tab_result_page = new QWidget(tab_result);
     tab_result_page->setObjectName(QStringLiteral("tab_result_page"));
-    tab_result->addTab(tab_result_page, S("조합 검색 결과"));
+    tab_result->addTab(tab_result_page, U8("조합 검색 결과"));
 
-    btn_save = new QPushButton(S(" 검색 결과 저장"), this);
+    btn_save = new QPushButton(U8(" 검색 결과 저장"), this);
     btn_save->setObjectName(QStringLiteral("btn_save"));
     btn_save->setGeometry(327, 590, 315, 51);
-    btn_save->setToolTip(S("조합 검출 결과를 텍스트 파일로 저장합니다."));
+    btn_save->setToolTip(U8("조합 검출 결과를 텍스트 파일로 저장합니다."));
     connect(btn_save, &QPushButton::clicked, this, &Tfrm_main::btn_saveClick);
     m_inputs << btn_process << btn_save;
 
@@ -388,6 +389,13 @@ void Tfrm_main::FormShow()
 
 void Tfrm_main::closeEvent(QCloseEvent* event)
 {
+    // The scan lets window messages run between groups; closing then would free the working state
+    // under it. The close runs when the scan has ended.
+    if (m_searchRunning) {
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -605,5 +613,3 @@ void Tfrm_main::SaveConditionSettings()
 }
 
 void Tfrm_main::btn_processClick() {}
-
-void Tfrm_main::btn_saveClick() {}

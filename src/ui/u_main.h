@@ -3,6 +3,7 @@
 // and the result panel. It reads its controls into plain values and leaves the rules to
 // qb_conditions (range linking limits, pool rules, script builder, saved settings).
 
+#include "engine.h"
 #include "settings.h"
 #include "struct.h"
 
@@ -20,6 +21,7 @@ class QTimer;
 namespace ui {
 class CheckList;
 class LcdDisplay;
+class ResultGrid;
 class SpinEdit;
 class TabPanel;
 } // namespace ui
@@ -32,6 +34,8 @@ public:
 
     TCUST_INFO JCUST;
     int ALL_FILTER_CNT = 0;
+    // The working state: ALL_JOHAP, ALL_JOHAP_CNT, RECOMMEND_JOHAP, FLAG_RECOMMEND, SUM_*_RESULT, ...
+    search::SearchState S;
 
     // Controls (object name == member name).
     ui::TabPanel* RzTabControl1 = nullptr; // bands
@@ -68,6 +72,9 @@ public:
     QPushButton* btn_save = nullptr;
     QPlainTextEdit* memo_copy = nullptr; // hidden holder of the condition script
     QTimer* Timer1 = nullptr;            // one-shot start timer, 500 ms
+    ui::ResultGrid* grid_viewdata = nullptr; // the result grid on tab_result_page
+    ui::LcdDisplay* lcd_total = nullptr;     // record count of the last extraction, seven digits
+    QPlainTextEdit* memo_send = nullptr;     // hidden: the combination texts of the last display
 
     // The controls as a plain value, with JCUST's fix_no and cool_no.
     conditions::ConditionSettings ReadConditionSettings() const;
@@ -80,6 +87,15 @@ public:
     void CheckExpertNumbers();
     void LoadConditionSettings();
     void SaveConditionSettings();
+
+    // Extractions and the result display (u_main_results.cpp; RunPackageExtraction elsewhere).
+    void RunConditionSearch();
+    void ShowResultSet();
+    void RunPackageExtraction();
+    // Narrows ALL_JOHAP to the records with this miss count, shows them and sets lcd_total.
+    void KeepRecordsWithMissCount(int count, int missCount);
+    // True while a condition search scans (the window processes messages between groups).
+    bool SearchRunning() const { return m_searchRunning; }
 
 public Q_SLOTS:
     void edit_grp1_s1Change();
@@ -97,6 +113,7 @@ public Q_SLOTS:
     void btn_best_noClick();
     void btn_processClick();
     void btn_saveClick();
+    void grid_viewdataClickCell(int ARow, int ACol);
     void Timer1Timer();
 
 protected:
@@ -119,4 +136,11 @@ private:
     void refreshPoolCount();
     // Buttons, check boxes, single-line text boxes and spin edits, in the order the window owns them.
     QList<QWidget*> m_inputs;
+
+    // Result panel (u_main_results.cpp).
+    void buildResultPanel();
+    void EmptyResultGrid();
+    QString m_saveFileName;       // proposed by the save dialog after the first save
+    bool m_searchRunning = false;
+    bool m_closePending = false;  // a close asked for during a scan runs when the scan ends
 };
