@@ -341,6 +341,8 @@ void Tfrm_main::buildRightColumn()
 
 void Tfrm_main::FormCreate()
 {
+    S.ALL_JOHAP.clear();
+    S.RECOMMEND_JOHAP.clear();
     ApplyUserLevel();
     Timer1->start();
 }
@@ -349,6 +351,8 @@ void Tfrm_main::Timer1Timer()
 {
     Timer1->stop();
     ApplyUserLevel();
+    if (JCUST.file_id != 0)
+        DownloadPackage();
 }
 
 void Tfrm_main::ApplyUserLevel()
@@ -402,6 +406,7 @@ void Tfrm_main::closeEvent(QCloseEvent* event)
 
 void Tfrm_main::FormClose()
 {
+    search::ReleaseWorkingArrays(S);
     SaveConditionSettings();
 }
 
@@ -612,4 +617,3 @@ void Tfrm_main::SaveConditionSettings()
                         QStringLiteral("%1: %2").arg(ini.path(), error));
 }
 
-void Tfrm_main::btn_processClick() {}

@@ -84,6 +84,8 @@ public:
     void EnableConditionInputs(bool enabled);
     void EnablePackageOnlyInputs(bool enabled);
     void ApplyUserLevel();
+    // Fetches the package of JCUST.file_id into S.RECOMMEND_JOHAP (u_main_extract.cpp).
+    void DownloadPackage();
     void CheckExpertNumbers();
     void LoadConditionSettings();
     void SaveConditionSettings();

@@ -1,0 +1,432 @@
+// End to end: the program's start (login window, main window, start timer) and the extraction
+// request of each user level, over real sockets against the service double.
+
+#include "config.h"
+#include "dialogs.h"
+#include "paths.h"
+#include "service_double.h"
+#include "settings.h"
+#include "startup.h"
+#include "transfer.h"
+#include "u_login.h"
+#include "u_main.h"
+#include "u_menu3_mess.h"
+#include "w_grid.h"
+#include "w_checklist.h"
+#include "w_lcd.h"
+#include "w_spinedit.h"
+#include "w_tabpanel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const QString kPackageFailed = S("간편 조합을 다운로드하는데 실패했습니다.\n관리자에게 문의 하세요.!!");
+const QString kServerProblem = S("서버 문제로 잠시후 시도하시기 바랍니다.");
+
+// Presses a button of the mode dialog as soon as it is shown (it runs its own modal loop).
+void AnswerModeDialogWith(const char* buttonName, int attemptsLeft = 200)
+{
+    QTimer::singleShot(10, qApp, [buttonName, attemptsLeft] {
+        auto* dialog = qobject_cast<Tfrm_message*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            if (auto* b = dialog->findChild<QAbstractButton*>(QLatin1String(buttonName)))
+                b->click();
+            return;
+        }
+        if (attemptsLeft > 0)
+            AnswerModeDialogWith(buttonName, attemptsLeft - 1);
+    });
+}
+
+// Conditions that many combinations meet: every band 0..2, the user setting for the
+// fixed/long-absent ratio, and 1..6 pool numbers.
+void RelaxConditions(Tfrm_main& w)
+{
+    for (int b = 0; b < 5; ++b) {
+        w.edit_grp1_s[b]->setValue(0);
+        w.edit_grp1_e[b]->setValue(2);
+    }
+    w.list_grp6->setCurrentIndex(conditions::kUserSetting);
+    w.edit_sno->setValue(1);
+    w.edit_eno->setValue(6);
+}
+
+std::set<std::string> RecordTexts(const std::vector<std::uint8_t>& records)
+{
+    std::set<std::string> out;
+    for (size_t i = 0; i + 6 <= records.size(); i += 6) {
+        char buf[18];
+        std::snprintf(buf, sizeof buf, "%02d,%02d,%02d,%02d,%02d,%02d", records[i], records[i + 1], records[i + 2],
+                      records[i + 3], records[i + 4], records[i + 5]);
+        out.insert(buf);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestExtract : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<service::ServiceDouble> m_service;
+    std::vector<ui::MessageRequest> m_messages;
+    std::vector<qint64> m_messageTimes; // ms since m_clock started
+    QElapsedTimer m_clock;
+    int m_beeps = 0;
+
+    // The program's start as a member: login window, main window shown, start timer run.
+    std::unique_ptr<Tfrm_main> start(const QString& id, const QString& pw, qint64* shownAt = nullptr)
+    {
+        ui::StartHooks hooks;
+        hooks.loginShown = [&](Tfrm_login& login) { ui::SubmitLogin(login, id, pw); };
+        std::unique_ptr<Tfrm_main> w = ui::OpenMainWindow(hooks);
+        if (!w)
+            return w;
+        w->show();
+        if (shownAt)
+            *shownAt = m_clock.elapsed();
+        if (!QTest::qWaitForWindowExposed(w.get()) || !QTest::qWaitFor([&] { return !w->Timer1->isActive(); }, 5000))
+            return nullptr;
+        return w;
+    }
+
+    QStringList messageTexts() const
+    {
+        QStringList out;
+        for (const ui::MessageRequest& m : m_messages)
+            out << m.text;
+        return out;
+    }
+
+    // The grid's rows all came from `allowed`, each once, and memo_send was handed on.
+    static bool ShownRowsFrom(const Tfrm_main& w, const std::set<std::string>& allowed)
+    {
+        const QStringList shown = w.grid_viewdata->combinationColumn();
+        std::set<std::string> seen;
+        for (const QString& line : shown)
+            if (!allowed.count(line.toStdString()) || !seen.insert(line.toStdString()).second)
+                return false;
+        return true;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        session::SetProgramFolderForTests(m_dir.path());
+        const QString program = m_dir.filePath(QStringLiteral("quibrant"));
+        QFile f(program);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("program bytes\n");
+        f.close();
+        session::SetProgramFileForTests(program);
+
+        m_service = std::make_unique<service::ServiceDouble>();
+        QVERIFY2(m_service->errorString().isEmpty(), qPrintable(m_service->errorString()));
+        QVERIFY(m_service->start());
+        server::SetServiceBaseUrlForTests(m_service->baseUrl());
+        server::SetTransferLimitsForTests(server::TransferLimits{2000, 5000, 2, 64 << 20});
+
+        m_clock.start();
+        ui::SetMessageHook([this](const ui::MessageRequest& r) {
+            m_messages.push_back(r);
+            m_messageTimes.push_back(m_clock.elapsed());
+            return r.buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
+        });
+        ui::SetBeepHook([this] { ++m_beeps; });
+    }
+
+    void init()
+    {
+        m_messages.clear();
+        m_messageTimes.clear();
+        m_beeps = 0;
+        m_service->clearFaults();
+        m_service->setRecommendCount(12, 50);
+        m_service->setRecommendCount(13, 120);
+        QFile::remove(m_dir.filePath(QStringLiteral("config.ini")));
+    }
+
+    void cleanupTestCase()
+    {
+        ui::SetMessageHook({});
+        ui::SetBeepHook({});
+        server::SetServiceBaseUrlForTests(QString());
+        session::SetProgramFolderForTests(QString());
+        session::SetProgramFileForTests(QString());
+        m_service->stop();
+    }
+
+    void level3SearchesTheFullTable()
+    {
+        auto w = start(QStringLiteral("cond3"), QStringLiteral("pass3"));
+        QVERIFY(w);
+        QCOMPARE(w->S.RECOMMEND_JOHAP.size(), size_t(0));
+        RelaxConditions(*w);
+        const int gets = m_service->requestCount(service::Endpoint::RecommendGet);
+
+        w->btn_process->click();
+
+        QCOMPARE(m_beeps, 0); // no mode dialog below level 5
+        QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);
+        QVERIFY(!w->S.FLAG_RECOMMEND);
+        QVERIFY(w->S.ALL_JOHAP_CNT > 2000);
+        QCOMPARE(w->lcd_total->value(), QString::number(w->S.ALL_JOHAP_CNT));
+        QCOMPARE(w->grid_viewdata->dataRowCount(), 2000); // view_recno from answer line 2
+        QCOMPARE(m_messages.size(), size_t(1));
+        QVERIFY2(m_messages[0].text.contains(S("]개의 자료를 무작위로 선택하여 표시합니다!")),
+                 qPrintable(m_messages[0].text));
+        QCOMPARE(m_service->recommendReports().size(), size_t(0)); // full-table results are never sent
+    }
+
+    void level4ExtractsFromThePackage()
+    {
+        auto w = start(QStringLiteral("pack4"), QStringLiteral("pass4"));
+        QVERIFY(w);
+        const std::vector<std::uint8_t> package = m_service->packageRecords(7);
+        QCOMPARE(w->S.RECOMMEND_JOHAP.size(), package.size());
+        QVERIFY(!w->btn_best_no->isEnabled());
+        QVERIFY(w->btn_process->isEnabled());
+        const size_t reportsBefore = m_service->recommendReports().size();
+
+        w->btn_process->click();
+
+        QCOMPARE(m_beeps, 0);
+        QVERIFY(w->S.FLAG_RECOMMEND);
+        QCOMPARE(w->JCUST.recommend_recno, 50);
+        QCOMPARE(messageTexts(),
+                 QStringList{S("[ 3,000 ]개의 조합이 검색되었습니다.\n\n이중에서 [ 50 ]개의 자료를 무작위로 선택하여 표시합니다!")});
+        QCOMPARE(m_messages[0].caption, S("알림"));
+        QCOMPARE(m_messages[0].icon, ui::Icon::Information);
+        QCOMPARE(w->grid_viewdata->dataRowCount(), 50);
+        QCOMPARE(w->lcd_total->value(), QStringLiteral("3000"));
+        QVERIFY(ShownRowsFrom(*w, RecordTexts(package)));
+        QVERIFY(w->S.RECOMMEND_JOHAP.size() == package.size()); // the package itself is untouched
+
+        const auto reports = m_service->recommendReports();
+        QCOMPARE(reports.size(), reportsBefore + 1);
+        QCOMPARE(reports.back().loginId, QStringLiteral("pack4"));
+        QCOMPARE(reports.back().recommendJohapNo, QStringLiteral("12"));
+        QCOMPARE(reports.back().list.split(QLatin1Char('/')), w->grid_viewdata->combinationColumn());
+    }
+
+    void level5ModeDialog_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<bool>("flagRecommend");
+        QTest::addColumn<bool>("fromPackage");
+        QTest::newRow("btn_modal1 condition search over the full table") << "btn_modal1" << true << false << false;
+        QTest::newRow("btn_modal2 package only") << "btn_modal2" << true << true << true;
+        QTest::newRow("btn_modal3 package filtered by the conditions") << "btn_modal3" << true << true << true;
+        QTest::newRow("btn_modal4 cancel") << "btn_modal4" << false << false << false;
+    }
+
+    void level5ModeDialog()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, runs);
+        QFETCH(bool, flagRecommend);
+        QFETCH(bool, fromPackage);
+
+        auto w = start(QStringLiteral("full5"), QStringLiteral("pass5"));
+        QVERIFY(w);
+        const std::vector<std::uint8_t> package = m_service->packageRecords(8);
+        QCOMPARE(w->S.RECOMMEND_JOHAP.size(), package.size());
+        RelaxConditions(*w);
+        const size_t reportsBefore = m_service->recommendReports().size();
+        const std::string name = button.toStdString();
+
+        AnswerModeDialogWith(name.c_str());
+        w->btn_process->click();
+
+        QCOMPARE(m_beeps, 1);
+        QCOMPARE(w->JCUST.recommend_recno, 120);
+        QCOMPARE(w->S.FLAG_RECOMMEND, flagRecommend);
+        if (!runs) {
+            QVERIFY(m_messages.empty());
+            QCOMPARE(w->lcd_total->value(), QStringLiteral("0"));
+            QCOMPARE(m_service->recommendReports().size(), reportsBefore);
+            return;
+        }
+        QCOMPARE(m_messages.size(), size_t(1));
+        QVERIFY(w->S.ALL_JOHAP_CNT > 0);
+        QCOMPARE(w->lcd_total->value(), QString::number(w->S.ALL_JOHAP_CNT));
+        const int limit = flagRecommend ? 120 : 1500;
+        QCOMPARE(w->grid_viewdata->dataRowCount(), std::min(limit, w->S.ALL_JOHAP_CNT));
+        if (fromPackage) {
+            QVERIFY(ShownRowsFrom(*w, RecordTexts(package)));
+            QCOMPARE(m_service->recommendReports().size(), reportsBefore + 1);
+            QCOMPARE(m_service->recommendReports().back().list.split(QLatin1Char('/')),
+                     w->grid_viewdata->combinationColumn());
+        } else {
+            QVERIFY(w->S.ALL_JOHAP_CNT > 5000); // more than the package could hold
+            QCOMPARE(m_service->recommendReports().size(), reportsBefore);
+        }
+    }
+
+    void freeMemberGetsNothing()
+    {
+        auto w = start(QStringLiteral("free2"), QStringLiteral("pass2"));
+        QVERIFY(w);
+        QVERIFY(!w->RzTabControl1->isEnabled());
+        const int gets = m_service->requestCount(service::Endpoint::RecommendGet);
+
+        w->btn_processClick(); // even when reached, the button does nothing for a free member
+
+        QVERIFY(m_messages.empty());
+        QCOMPARE(m_beeps, 0);
+        QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);
+        QCOMPARE(w->lcd_total->value(), QStringLiteral("0"));
+        QCOMPARE(w->grid_viewdata->dataRowCount(), 1); // header and the one empty row
+        QCOMPARE(w->grid_viewdata->cellText(1, 0), QString());
+    }
+
+    void packageFailure_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("fileIdAfter");
+        QTest::newRow("download fails: file_id kept") << int(service::Fault::Status500) << 8;
+        QTest::newRow("connection cut: file_id kept") << int(service::Fault::Truncated) << 8;
+        QTest::newRow("unpack fails: file_id 0") << int(service::Fault::LyingLength) << 0;
+    }
+
+    void packageFailure()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, fileIdAfter);
+        m_service->setFault(service::Endpoint::Package, service::Fault(fault));
+
+        qint64 shownAt = 0;
+        auto w = start(QStringLiteral("full5"), QStringLiteral("pass5"), &shownAt);
+        QVERIFY(w);
+
+        QCOMPARE(messageTexts(), QStringList{kPackageFailed});
+        QCOMPARE(m_messages[0].caption, S("오류"));
+        QCOMPARE(m_messages[0].icon, ui::Icon::Error);
+        // Shown by the start timer, about half a second after the window, not before it appears.
+        QVERIFY2(m_messageTimes[0] - shownAt >= 300, qPrintable(QString::number(m_messageTimes[0] - shownAt)));
+        QCOMPARE(w->JCUST.file_id, fileIdAfter);
+        QVERIFY(w->S.RECOMMEND_JOHAP.empty());
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("temp.mst"))));
+        // The panels were enabled by the same tick before the download.
+        QVERIFY(w->RzTabControl1->isEnabled());
+
+        // Without a package no recommendation is asked for and no dialog is offered.
+        m_messages.clear();
+        const int gets = m_service->requestCount(service::Endpoint::RecommendGet);
+        w->btn_process->click();
+        QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);
+        QCOMPARE(m_beeps, 0);
+        QVERIFY(m_messages.empty());
+    }
+
+    void recommendGet_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("pw");
+        QTest::addColumn<int>("recommendSet");
+        QTest::addColumn<int>("fault");     // Fault::None: the service answers `answer`
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("level 4, answer 0") << "pack4" << "pass4" << 12 << int(service::Fault::None) << 0 << false;
+        QTest::newRow("level 5, answer 0") << "full5" << "pass5" << 13 << int(service::Fault::None) << 0 << false;
+        QTest::newRow("level 4, HTTP 500") << "pack4" << "pass4" << 12 << int(service::Fault::Status500) << 0 << true;
+        QTest::newRow("level 5, HTTP 500") << "full5" << "pass5" << 13 << int(service::Fault::Status500) << 0 << true;
+        QTest::newRow("level 5, not a number") << "full5" << "pass5" << 13 << int(service::Fault::NonHex) << 0 << false;
+    }
+
+    void recommendGet()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, pw);
+        QFETCH(int, recommendSet);
+        QFETCH(int, fault);
+        QFETCH(int, answer);
+        QFETCH(bool, warned);
+
+        auto w = start(id, pw);
+        QVERIFY(w);
+        QVERIFY(!w->S.RECOMMEND_JOHAP.empty());
+        m_service->setRecommendCount(recommendSet, answer);
+        m_service->setFault(service::Endpoint::RecommendGet, service::Fault(fault));
+        const size_t reports = m_service->recommendReports().size();
+
+        AnswerModeDialogWith("btn_modal2"); // would run a package extraction if a dialog came up
+        w->btn_process->click();
+        QTest::qWait(50);
+
+        QCOMPARE(w->JCUST.recommend_recno, 0);
+        QCOMPARE(m_beeps, 0);
+        if (warned) {
+            QCOMPARE(messageTexts(), QStringList{kServerProblem});
+            QCOMPARE(m_messages[0].caption, S("알림"));
+            QCOMPARE(m_messages[0].icon, ui::Icon::Warning);
+        } else {
+            QVERIFY(m_messages.empty());
+        }
+        QCOMPARE(w->lcd_total->value(), QStringLiteral("0"));
+        QCOMPARE(m_service->recommendReports().size(), reports);
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("get.tmp"))));
+    }
+
+    void poolChecksComeFirst()
+    {
+        auto w = start(QStringLiteral("full5"), QStringLiteral("pass5"));
+        QVERIFY(w);
+        RelaxConditions(*w);
+        const int gets = m_service->requestCount(service::Endpoint::RecommendGet);
+
+        // full5's six expert numbers are the pool: 6 from 6 asks first; No stops the request.
+        QCOMPARE(w->LCD991->value(), QStringLiteral("6"));
+        w->edit_sno->setValue(6);
+        w->edit_eno->setValue(6);
+        w->btn_process->click();
+        QCOMPARE(m_messages.size(), size_t(1));
+        QCOMPARE(m_messages[0].caption, S("문의"));
+        QCOMPARE(m_messages[0].buttons, ui::Buttons::YesNo);
+        QVERIFY(m_messages[0].text.startsWith(S("전문가 추천번호는 개인적인 자료를")));
+        QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);
+        QCOMPARE(m_beeps, 0);
+
+        // Five pool numbers for at least six: refused before anything else.
+        m_messages.clear();
+        w->no_check->setChecked(6, false); // number 7
+        w->no_checkChange();
+        QCOMPARE(w->LCD991->value(), QStringLiteral("5"));
+        w->btn_process->click();
+        QCOMPARE(messageTexts(), QStringList{S("조합으로 구성할 숫자가 부족합니다.\n구성할 숫자를 다시 선택해주세요 !")});
+        QCOMPARE(m_messages[0].caption, S("문의"));
+        QCOMPARE(m_messages[0].icon, ui::Icon::Error);
+        QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);
+
+        // Five numbers are enough for edit_sno 5.
+        m_messages.clear();
+        w->edit_sno->setValue(5);
+        w->edit_eno->setValue(5);
+        AnswerModeDialogWith("btn_modal4");
+        w->btn_process->click();
+        QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets + 1);
+        QCOMPARE(m_beeps, 1);
+    }
+};
+
+QTEST_MAIN(TestExtract)
+#include "test_extract.moc"
