@@ -1,0 +1,581 @@
+// The result panel of the main window: the grid and lcd_total, the result display with its random
+// sample, the header sort, the condition search run from the panels to the grid and its messages,
+// and the save of the shown lines.
+
+#include "sample.h"
+#include "test_main_support.h"
+#include "w_grid.h"
+#include "w_spinedit.h"
+#include "w_lcd.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <array>
+#include <set>
+
+namespace {
+
+using Rec = std::array<std::uint8_t, 6>;
+
+search::ByteArray Bytes(const std::vector<Rec>& recs)
+{
+    search::ByteArray out;
+    for (const Rec& r : recs)
+        out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+// a, a+1, ..., a+5 for a = 1..count: six different final digits each, so every default condition
+// of the panels but the bands lets them through.
+std::vector<Rec> Runs(int count)
+{
+    std::vector<Rec> out;
+    for (int a = 1; a <= count; ++a)
+        out.push_back({std::uint8_t(a), std::uint8_t(a + 1), std::uint8_t(a + 2), std::uint8_t(a + 3),
+                       std::uint8_t(a + 4), std::uint8_t(a + 5)});
+    return out;
+}
+
+QString Text(const Rec& r) { return QString::fromLatin1(results::CombinationText(r.data())); }
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestMainResults : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        h = std::make_unique<MainWindowHarness>();
+        saveRequests.clear();
+        results::SeedProgramRandom(20240611);
+    }
+    void cleanup()
+    {
+        ui::SetSaveFileHook({});
+        h.reset();
+    }
+
+    void gridAndCountDisplayAtStart();
+    void displayShowsExampleRecord();
+    void displaySamplesCyclicallyAndAfresh();
+    void displayLimitZeroAndPackageLimit();
+    void headerSort();
+    void searchRefusedInExpertSettingWithoutNumbers();
+    void searchWithoutResult();
+    void searchFoundMessages_data();
+    void searchFoundMessages();
+    void searchCountsTheExpertRatio();
+    void searchYieldsAndDefersClose();
+    void malformedScriptReachesErrorReport();
+    void saveWritesGridOrderInBlocks_data();
+    void saveWritesGridOrderInBlocks();
+    void saveDialogAndCancel();
+    void saveFailureReportsAndKeepsLines();
+
+private:
+    Tfrm_main& w() { return *h->window; }
+    Tfrm_main& shown(TCUST_INFO rec)
+    {
+        h->make(rec);
+        w().ApplyUserLevel();
+        w().show();
+        [[maybe_unused]] bool exposed = QTest::qWaitForWindowExposed(&w());
+        return w();
+    }
+    // Shows `recs` as a finished full-table extraction would.
+    void display(const std::vector<Rec>& recs)
+    {
+        w().S.ALL_JOHAP = Bytes(recs);
+        w().S.ALL_JOHAP_CNT = static_cast<int>(recs.size());
+        w().ShowResultSet();
+    }
+    QStringList column(int c)
+    {
+        QStringList out;
+        for (int r = 1; r <= w().grid_viewdata->dataRowCount(); ++r)
+            out << w().grid_viewdata->cellText(r, c);
+        return out;
+    }
+    QStringList memoLines() { return w().memo_send->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    void clickHeader(int c)
+    {
+        QHeaderView* header = w().grid_viewdata->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+    }
+    // Panels that let every Runs() record through: bands 0..6, user setting, pool range 1..6.
+    void openConditions()
+    {
+        for (int b = 0; b < 5; ++b) {
+            w().edit_grp1_s[b]->setValue(0);
+            w().edit_grp1_e[b]->setValue(6);
+        }
+        w().list_grp6->setCurrentIndex(conditions::kUserSetting);
+        w().edit_sno->setValue(1);
+        w().edit_eno->setValue(6);
+    }
+    // A search over a package (no service report: file_id is 0).
+    void searchPackage(const std::vector<Rec>& package, int limit)
+    {
+        w().S.RECOMMEND_JOHAP = Bytes(package);
+        w().S.FLAG_RECOMMEND = true;
+        w().JCUST.recommend_recno = limit;
+        w().RunConditionSearch();
+    }
+    QString saveTo(const QString& name)
+    {
+        const QString path = h->folder() + QLatin1Char('/') + name;
+        ui::SetSaveFileHook([this, path](const ui::SaveFileRequest& r) {
+            saveRequests.push_back(r);
+            return path;
+        });
+        w().btn_saveClick();
+        return path;
+    }
+    std::unique_ptr<MainWindowHarness> h;
+    std::vector<ui::SaveFileRequest> saveRequests;
+};
+
+void TestMainResults::gridAndCountDisplayAtStart()
+{
+    shown(Member(3));
+    ui::ResultGrid* grid = w().findChild<ui::ResultGrid*>(QStringLiteral("grid_viewdata"));
+    QCOMPARE(grid, w().grid_viewdata);
+    QCOMPARE(grid->parentWidget(), w().tab_result_page);
+    QCOMPARE(w().tab_result->tabText(0), QStringLiteral("조합 검색 결과"));
+    QCOMPARE(grid->model()->columnCount(), 5);
+    const QStringList headers{QStringLiteral("조합번호"), QStringLiteral("합"), QStringLiteral("홀짝비"),
+                              QStringLiteral("저고비"), QStringLiteral("당미비")};
+    const int widths[5] = {0, 38, 48, 48, 48};
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+        QCOMPARE(grid->cellText(0, c), headers[c]);
+        if (c > 0)
+            QCOMPARE(header->sectionSize(c), widths[c]);
+    }
+    QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
+    QCOMPARE(header->length(), grid->viewport()->width()); // column 0 takes the rest
+    QCOMPARE(header->height(), 18);
+    QCOMPARE(grid->verticalHeader()->defaultSectionSize(), 18);
+    QVERIFY(!grid->verticalHeader()->isVisible());
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!grid->isSortingEnabled());
+    // The header and one empty data row.
+    QCOMPARE(grid->dataRowCount(), 1);
+    for (int c = 0; c < 5; ++c)
+        QCOMPARE(grid->cellText(1, c), QString());
+
+    ui::LcdDisplay* lcd = w().findChild<ui::LcdDisplay*>(QStringLiteral("lcd_total"));
+    QCOMPARE(lcd, w().lcd_total);
+    QCOMPARE(lcd->digits(), 7);
+    QCOMPARE(lcd->value(), QStringLiteral("0"));
+    QCOMPARE(w().tab_result->cornerWidget(Qt::TopRightCorner), lcd);
+    QVERIFY(lcd->isVisible());
+    QVERIFY(!w().memo_send->isVisible());
+}
+
+void TestMainResults::displayShowsExampleRecord()
+{
+    TCUST_INFO rec = Member(3);
+    rec.fix_no = QStringLiteral("3,24");
+    rec.cool_no = QStringLiteral("45");
+    rec.view_recno = 10;
+    shown(rec);
+    w().lcd_total->setValue(QStringLiteral("77"));
+    display({{3, 11, 19, 24, 38, 45}});
+    QCOMPARE(w().grid_viewdata->dataRowCount(), 1);
+    const QStringList expected{QStringLiteral("03,11,19,24,38,45"), QStringLiteral("140"), QStringLiteral("4:2"),
+                               QStringLiteral("4:2"), QStringLiteral("2:1")};
+    for (int c = 0; c < 5; ++c)
+        QCOMPARE(w().grid_viewdata->cellText(1, c), expected[c]);
+    const QModelIndex cell = w().grid_viewdata->model()->index(0, 3);
+    QCOMPARE(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::Alignment(Qt::AlignCenter));
+    QCOMPARE(w().memo_send->toPlainText(), QStringLiteral("03,11,19,24,38,45\n"));
+    // The display leaves the count and the result set to its callers.
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("77"));
+    QCOMPARE(w().S.ALL_JOHAP_CNT, 1);
+
+    // The fixed:long-absent column reads JCUST at every display.
+    w().JCUST.fix_no = QStringLiteral("6,7");
+    w().JCUST.cool_no = QStringLiteral("7");
+    display({{6, 7, 8, 9, 16, 17}, {1, 2, 3, 4, 5, 10}});
+    QMap<QString, QStringList> rows;
+    for (int r = 1; r <= 2; ++r)
+        rows[w().grid_viewdata->cellText(r, 0)] = {w().grid_viewdata->cellText(r, 1), w().grid_viewdata->cellText(r, 2),
+                                                   w().grid_viewdata->cellText(r, 3), w().grid_viewdata->cellText(r, 4)};
+    QCOMPARE(rows.value(QStringLiteral("06,07,08,09,16,17")),
+             (QStringList{QStringLiteral("63"), QStringLiteral("3:3"), QStringLiteral("0:6"), QStringLiteral("2:1")}));
+    QCOMPARE(rows.value(QStringLiteral("01,02,03,04,05,10")),
+             (QStringList{QStringLiteral("25"), QStringLiteral("3:3"), QStringLiteral("6:0"), QStringLiteral("0:0")}));
+}
+
+void TestMainResults::displaySamplesCyclicallyAndAfresh()
+{
+    TCUST_INFO rec = Member(3);
+    rec.view_recno = 50;
+    shown(rec);
+
+    // Fewer records than the limit: each once, and row k + 1 never holds record k.
+    const std::vector<Rec> seven = Runs(7);
+    for (int round = 0; round < 20; ++round) {
+        display(seven);
+        const QStringList shownTexts = column(0);
+        QCOMPARE(shownTexts.size(), 7);
+        QCOMPARE(QSet<QString>(shownTexts.begin(), shownTexts.end()).size(), 7);
+        for (int k = 0; k < 7; ++k)
+            QVERIFY2(shownTexts[k] != Text(seven[static_cast<size_t>(k)]), qPrintable(QString::number(k)));
+        QCOMPARE(memoLines(), shownTexts);
+    }
+    // Two records always trade places.
+    display(Runs(2));
+    QCOMPARE(column(0), (QStringList{Text(Runs(2)[1]), Text(Runs(2)[0])}));
+
+    // 1000 records, limit 50: 50 rows, a fresh sample each time.
+    std::vector<Rec> many;
+    for (int a = 1; a <= 40; ++a)
+        for (int b = a + 1; b <= 41; ++b)
+            for (int c = b + 1; c <= 42 && many.size() < 1000; ++c)
+                many.push_back({std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), 43, 44, 45});
+    std::sort(many.begin(), many.end());
+    QCOMPARE(many.size(), size_t(1000));
+    display(many);
+    const QStringList first = column(0);
+    QCOMPARE(first.size(), 50);
+    QCOMPARE(memoLines(), first);
+    display(many);
+    QVERIFY(column(0) != first);
+    QCOMPARE(column(0).size(), 50);
+}
+
+void TestMainResults::displayLimitZeroAndPackageLimit()
+{
+    TCUST_INFO rec = Member(3);
+    rec.view_recno = 0;
+    rec.recommend_recno = 3;
+    shown(rec);
+    display(Runs(5));
+    QCOMPARE(w().grid_viewdata->dataRowCount(), 0);
+    QCOMPARE(w().memo_send->toPlainText(), QString());
+    // An empty result set as well.
+    w().JCUST.view_recno = 10;
+    display({});
+    QCOMPARE(w().grid_viewdata->dataRowCount(), 0);
+    // With FLAG_RECOMMEND the limit is recommend_recno (no report: no package, file_id 0).
+    w().S.FLAG_RECOMMEND = true;
+    display(Runs(5));
+    QCOMPARE(w().grid_viewdata->dataRowCount(), 3);
+    QCOMPARE(memoLines().size(), 3);
+}
+
+void TestMainResults::headerSort()
+{
+    TCUST_INFO rec = Member(3);
+    rec.view_recno = 10;
+    shown(rec);
+    // Sums 99, 100, 21 and 189.
+    const std::vector<Rec> recs{{5, 11, 12, 13, 14, 44}, {5, 11, 12, 13, 15, 44}, {1, 2, 3, 4, 5, 6}, {10, 20, 30, 40, 44, 45}};
+    display(recs);
+    const QStringList displayed = column(0);
+
+    clickHeader(1);
+    QCOMPARE(column(1), (QStringList{QStringLiteral("21"), QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("189")}));
+    clickHeader(1);
+    QCOMPARE(column(1), (QStringList{QStringLiteral("189"), QStringLiteral("100"), QStringLiteral("99"), QStringLiteral("21")}));
+    // A click on a data row changes nothing.
+    QTest::mouseClick(w().grid_viewdata->viewport(), Qt::LeftButton, {},
+                      w().grid_viewdata->visualRect(w().grid_viewdata->model()->index(2, 1)).center());
+    QCOMPARE(column(1), (QStringList{QStringLiteral("189"), QStringLiteral("100"), QStringLiteral("99"), QStringLiteral("21")}));
+    clickHeader(1);
+    QCOMPARE(column(1).first(), QStringLiteral("21"));
+    // Another column starts ascending; text order of the combinations is their numeric order.
+    clickHeader(0);
+    QStringList sorted = displayed;
+    sorted.sort();
+    QCOMPARE(column(0), sorted);
+    // Sorting leaves memo_send in display order.
+    QCOMPARE(memoLines(), displayed);
+
+    // A new display is unsorted; the sort column and direction carry on (column 0 was ascending).
+    for (int round = 0; round < 10 && column(0) == sorted; ++round)
+        display(recs);
+    QVERIFY(column(0) != sorted);
+    QCOMPARE(memoLines(), column(0));
+    QCOMPARE(w().grid_viewdata->sortColumn(), 0);
+    clickHeader(0);
+    std::reverse(sorted.begin(), sorted.end());
+    QCOMPARE(column(0), sorted);
+}
+
+void TestMainResults::searchRefusedInExpertSettingWithoutNumbers()
+{
+    TCUST_INFO rec = Member(3);
+    rec.fix_no = QStringLiteral("1,2,3");
+    rec.view_recno = 10;
+    shown(rec);
+    display(Runs(3));
+    const QStringList before = column(0);
+    w().lcd_total->setValue(QStringLiteral("3"));
+    w().RunConditionSearch();
+    QCOMPARE(h->messages.size(), size_t(1));
+    QCOMPARE(h->messages[0].text, QStringLiteral("[당번수/장기미출수]를 확인하세요.!!"));
+    QCOMPARE(h->messages[0].caption, QStringLiteral("오류"));
+    QCOMPARE(h->messages[0].icon, ui::Icon::Error);
+    QCOMPARE(column(0), before);
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("3"));
+    QCOMPARE(w().S.ALL_JOHAP_CNT, 3);
+    QVERIFY(w().btn_process->isEnabled());
+}
+
+void TestMainResults::searchWithoutResult()
+{
+    TCUST_INFO rec = Member(3);
+    rec.view_recno = 10;
+    shown(rec);
+    display(Runs(4));
+    w().lcd_total->setValue(QStringLiteral("4"));
+    // Design defaults: every band 1..1 makes five numbers, never six.
+    w().list_grp6->setCurrentIndex(conditions::kUserSetting);
+    searchPackage(Runs(30), 10);
+    QCOMPARE(h->messages.size(), size_t(1));
+    QCOMPARE(h->messages[0].text,
+             QStringLiteral("검색결과 해당 조건에 만족하는 조합이 존재하지 않습니다.\n\n조건을 다시 조정해 주세요!"));
+    QCOMPARE(h->messages[0].caption, QStringLiteral("알림"));
+    QCOMPARE(h->messages[0].icon, ui::Icon::Error);
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("0"));
+    QCOMPARE(w().grid_viewdata->dataRowCount(), 1);
+    QCOMPARE(w().grid_viewdata->cellText(1, 0), QString());
+    // The scanned table stays; the script was read out of memo_copy; the inputs are back on.
+    QCOMPARE(w().S.ALL_JOHAP_CNT, 30);
+    QCOMPARE(w().memo_copy->toPlainText(), QString());
+    QVERIFY(w().S.SUM_JOHAP_RESULT.empty());
+    QVERIFY(w().btn_process->isEnabled());
+    QVERIFY(w().btn_save->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainResults::searchFoundMessages_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("found equals limit") << 30 << 30 << QStringLiteral("[ 30 ]개의 조합이 검색되었습니다.");
+    QTest::newRow("found below limit") << 12 << 1000 << QStringLiteral("[ 12 ]개의 조합이 검색되었습니다.");
+    QTest::newRow("found above limit")
+        << 40 << 39
+        << QStringLiteral("[ 40 ]개의 조합이 검색되었습니다.\n\n이중에서 [ 39 ]개의 자료를 무작위로 선택하여 표시합니다!");
+}
+
+void TestMainResults::searchFoundMessages()
+{
+    QFETCH(int, records);
+    QFETCH(int, limit);
+    QFETCH(QString, text);
+    shown(Member(5));
+    openConditions();
+    // What the window shows at the moment the message box is up.
+    int rowsAtMessage = -1;
+    QString lcdAtMessage;
+    bool inputsAtMessage = true;
+    ui::SetMessageHook([&](const ui::MessageRequest& r) {
+        h->messages.push_back(r);
+        rowsAtMessage = w().grid_viewdata->dataRowCount();
+        lcdAtMessage = w().lcd_total->value();
+        inputsAtMessage = w().btn_process->isEnabled();
+        return ui::Answer::Ok;
+    });
+    searchPackage(Runs(records), limit);
+    QCOMPARE(h->messages.size(), size_t(1));
+    QCOMPARE(h->messages[0].text, text);
+    QCOMPARE(h->messages[0].caption, QStringLiteral("알림"));
+    QCOMPARE(h->messages[0].icon, ui::Icon::Information);
+    // The grid and the count are filled before the message; the inputs come back after it.
+    const int shownRows = std::min(records, limit);
+    QCOMPARE(rowsAtMessage, shownRows);
+    QCOMPARE(lcdAtMessage, QString::number(records));
+    QVERIFY(!inputsAtMessage);
+    QVERIFY(w().btn_process->isEnabled());
+    // The result set is the found records in package order; the grid shows a sample of them.
+    QCOMPARE(w().S.ALL_JOHAP_CNT, records);
+    QVERIFY(w().S.ALL_JOHAP == Bytes(Runs(records)));
+    QCOMPARE(memoLines(), column(0));
+    std::set<QString> all;
+    for (const Rec& r : Runs(records))
+        all.insert(Text(r));
+    for (const QString& t : column(0))
+        QVERIFY(all.count(t));
+    QVERIFY(w().S.SUM_JOHAP_RESULT.empty());
+}
+
+void TestMainResults::searchCountsTheExpertRatio()
+{
+    TCUST_INFO rec = Member(3);
+    rec.fix_no = QStringLiteral("1,2,3");
+    rec.cool_no = QStringLiteral("4,5,6");
+    shown(rec);
+    openConditions();
+    w().list_grp6->setCurrentIndex(conditions::kExpertSetting);
+    for (int i = 0; i < 5; ++i)
+        w().chk_grp6[i]->setChecked(i == 2); // 3:3 only
+    searchPackage(Runs(40), 10);
+    QCOMPARE(w().S.ALL_JOHAP_CNT, 1);
+    QCOMPARE(w().grid_viewdata->cellText(1, 0), QStringLiteral("01,02,03,04,05,06"));
+    QCOMPARE(w().grid_viewdata->cellText(1, 4), QStringLiteral("3:3"));
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("1"));
+    // No ratio ticked: the condition still counts and nothing can meet it.
+    h->messages.clear();
+    w().chk_grp6[2]->setChecked(false);
+    searchPackage(Runs(40), 10);
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("0"));
+    QCOMPARE(h->messages.size(), size_t(1));
+    QCOMPARE(h->messages[0].icon, ui::Icon::Error);
+}
+
+void TestMainResults::searchYieldsAndDefersClose()
+{
+    shown(Member(3));
+    openConditions();
+    // Runs while the scan lets the window's messages through.
+    bool ranDuringScan = false, inputsOffDuringScan = false, cursorBusy = false, stillOpen = false;
+    QTimer::singleShot(0, &w(), [&] {
+        ranDuringScan = w().SearchRunning();
+        inputsOffDuringScan = !w().btn_process->isEnabled() && !w().btn_save->isEnabled();
+        cursorBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        w().close();
+        stillOpen = w().isVisible();
+    });
+    searchPackage(Runs(20), 5);
+    QVERIFY(ranDuringScan);
+    QVERIFY(inputsOffDuringScan);
+    QVERIFY(cursorBusy);
+    QVERIFY(stillOpen);                    // the close waited for the scan
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("20"));
+    QVERIFY(!w().isVisible());             // and ran when it ended
+}
+
+void TestMainResults::malformedScriptReachesErrorReport()
+{
+    TCUST_INFO rec = Member(3);
+    rec.view_recno = 10;
+    // The builder copies the session's lists into the script as they are; this one breaks it.
+    rec.fix_no = QStringLiteral("group|1");
+    rec.cool_no = QStringLiteral("5");
+    shown(rec);
+    display(Runs(3));
+    w().lcd_total->setValue(QStringLiteral("3"));
+    openConditions(); // user setting: the lists go into the script
+    searchPackage(Runs(12), 10);
+    QCOMPARE(h->messages.size(), size_t(1));
+    QCOMPARE(h->messages[0].caption, QStringLiteral("오류 보고"));
+    QCOMPARE(h->messages[0].icon, ui::Icon::Error);
+    QVERIFY(QFile::exists(h->folder() + QStringLiteral("/error.log")));
+    // Grid emptied and working table refilled before the read; count kept; inputs never switched off.
+    QCOMPARE(w().grid_viewdata->dataRowCount(), 1);
+    QCOMPARE(w().grid_viewdata->cellText(1, 0), QString());
+    QCOMPARE(w().S.ALL_JOHAP_CNT, 12);
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("3"));
+    QVERIFY(w().btn_process->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!w().SearchRunning());
+}
+
+void TestMainResults::saveWritesGridOrderInBlocks_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("blankLines");
+    QTest::newRow("4") << 4 << 0;
+    QTest::newRow("5") << 5 << 1;
+    QTest::newRow("7") << 7 << 1;
+    QTest::newRow("10") << 10 << 2;
+}
+
+void TestMainResults::saveWritesGridOrderInBlocks()
+{
+    QFETCH(int, rows);
+    QFETCH(int, blankLines);
+    TCUST_INFO rec = Member(3);
+    rec.view_recno = 100;
+    shown(rec);
+    display(Runs(rows));
+    clickHeader(1); // the file follows the grid's current order
+    const QStringList order = column(0);
+    const QString path = saveTo(QStringLiteral("out.txt"));
+    QByteArray expected;
+    for (int i = 0; i < order.size(); ++i) {
+        expected += order[i].toLatin1() + "\r\n";
+        if ((i + 1) % 5 == 0)
+            expected += "\r\n";
+    }
+    QCOMPARE(ReadFile(path), expected);
+    QCOMPARE(ReadFile(path).count("\r\n\r\n"), qsizetype(blankLines));
+    QCOMPARE(h->messages.size(), size_t(1));
+    QCOMPARE(h->messages[0].text, QStringLiteral("추출된 자료가 저장되었습니다."));
+    QCOMPARE(h->messages[0].caption, QStringLiteral("알림"));
+    QCOMPARE(h->messages[0].icon, ui::Icon::Information);
+    // Nothing the save reads is changed.
+    QCOMPARE(column(0), order);
+    QCOMPARE(w().memo_copy->toPlainText(), QString());
+}
+
+void TestMainResults::saveDialogAndCancel()
+{
+    TCUST_INFO rec = Member(3);
+    shown(rec);
+    // Before any extraction: the single empty row.
+    const QString path = saveTo(QStringLiteral("first"));
+    QCOMPARE(ReadFile(path), QByteArray("\r\n"));
+    QCOMPARE(saveRequests.size(), size_t(1));
+    QCOMPARE(saveRequests[0].title, QStringLiteral("추출 자료 저장"));
+    QCOMPARE(saveRequests[0].filter, QStringLiteral("텍스트 파일 (*.txt)"));
+    QCOMPARE(saveRequests[0].defaultSuffix, QStringLiteral("txt"));
+    QCOMPARE(saveRequests[0].initialName, QString());
+    // A display that showed nothing (limit 0): an empty file. The dialog proposes the last name.
+    display(Runs(3));
+    const QString again = saveTo(QStringLiteral("second.txt"));
+    QCOMPARE(ReadFile(again), QByteArray());
+    QCOMPARE(saveRequests[1].initialName, path);
+
+    // Cancelled: nothing written, no message.
+    h->messages.clear();
+    w().JCUST.view_recno = 5;
+    display(Runs(3));
+    ui::SetSaveFileHook([](const ui::SaveFileRequest&) { return QString(); });
+    w().btn_saveClick();
+    QVERIFY(h->messages.empty());
+    QCOMPARE(ReadFile(again), QByteArray());
+}
+
+void TestMainResults::saveFailureReportsAndKeepsLines()
+{
+    TCUST_INFO rec = Member(3);
+    rec.view_recno = 10;
+    shown(rec);
+    display(Runs(2));
+    const QString good = saveTo(QStringLiteral("good.txt"));
+    const QByteArray goodBytes = ReadFile(good);
+    h->messages.clear();
+    // A folder that does not exist: the general error report, no success message.
+    saveTo(QStringLiteral("missing/out.txt"));
+    QCOMPARE(h->messages.size(), size_t(1));
+    QCOMPARE(h->messages[0].caption, QStringLiteral("오류 보고"));
+    QVERIFY(h->messages[0].text.contains(QStringLiteral("missing")));
+    QCOMPARE(w().memo_copy->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts), column(0));
+    QCOMPARE(ReadFile(good), goodBytes);
+}
+
+QTEST_MAIN(TestMainResults)
+#include "test_main_results.moc"
