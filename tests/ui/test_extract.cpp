@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
@@ -172,6 +173,39 @@ private Q_SLOTS:
         session::SetProgramFolderForTests(QString());
         session::SetProgramFileForTests(QString());
         m_service->stop();
+    }
+
+    void modeDialog()
+    {
+        Tfrm_message dialog;
+        QCOMPARE(dialog.size(), QSize(358, 126));
+        QCOMPARE(dialog.windowTitle(), S("문의"));
+        QCOMPARE(dialog.Label1->text(), S("어떤 작업으로 로또자료를 추출할까요?"));
+        QVERIFY(dialog.Label1->font().bold());
+        const struct {
+            QAbstractButton* button;
+            const char* caption;
+            int result;
+        } buttons[] = {{dialog.btn_modal1, "조건자료 추출", 6},
+                       {dialog.btn_modal2, "간편자료만 추출", 7},
+                       {dialog.btn_modal3, "간편자료 + 조건자료 추출", 1},
+                       {dialog.btn_modal4, "작업취소", 2}};
+        for (const auto& b : buttons) {
+            QCOMPARE(b.button->text(), S(b.caption));
+            QVERIFY(!b.button->icon().isNull());
+            QTimer::singleShot(0, b.button, &QAbstractButton::click);
+            QCOMPARE(dialog.exec(), b.result);
+        }
+        // Layout: 2 then 1 on the first row, 3 below spanning both, 4 tall on the right.
+        const QRect r1 = dialog.btn_modal1->geometry(), r2 = dialog.btn_modal2->geometry(),
+                    r3 = dialog.btn_modal3->geometry(), r4 = dialog.btn_modal4->geometry();
+        QVERIFY(r2.right() < r1.left() && r2.top() == r1.top());
+        QVERIFY(r3.top() > r1.bottom() && r3.left() == r2.left() && r3.right() == r1.right());
+        QVERIFY(r4.left() > r1.right() && r4.top() == r1.top() && r4.bottom() == r3.bottom());
+        QVERIFY(dialog.rect().contains(r4) && dialog.rect().contains(r3));
+        // Escape or closing the window counts as cancel.
+        QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        QCOMPARE(dialog.exec(), 2);
     }
 
     void level3SearchesTheFullTable()
