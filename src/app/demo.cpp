@@ -1,0 +1,259 @@
+// quibrant-demo OUTDIR [ID PASSWORD]: the program's windows on the offscreen platform, driven through
+// its event loop against the service at the built-in address: a login (level 5 by default), a
+// condition search over the full table and an extraction from the member's package. Screenshots of
+// the main window and the saved result files go to OUTDIR, which also serves as the program folder
+// (userinfo.ini, config.ini and the scratch files). Prints what happens and how long the start took.
+
+#include "dialogs.h"
+#include "errorreport.h"
+#include "login.h"
+#include "config.h"
+#include "paths.h"
+#include "settings.h"
+#include "startup.h"
+#include "u_login.h"
+#include "u_main.h"
+#include "u_menu3_mess.h"
+#include "w_grid.h"
+#include "w_lcd.h"
+#include "w_spinedit.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+
+QTextStream& Out()
+{
+    static QTextStream out(stdout);
+    return out;
+}
+
+QString OneLine(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral(" / ")); }
+
+// Runs fn from the event loop (so an exception in a handler takes the program's own path to the
+// error report) and returns once it has run, or false after timeoutMs.
+bool RunFromEventLoop(const std::function<void()>& fn, int timeoutMs = 120000)
+{
+    bool done = false;
+    QTimer::singleShot(0, qApp, [&] {
+        fn();
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return done;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+// Presses a button of the mode dialog once it is on screen, after saving a picture of it.
+void AnswerModeDialog(const char* buttonName, const QString& screenshot, int attemptsLeft = 500)
+{
+    QTimer::singleShot(10, qApp, [=] {
+        auto* dialog = qobject_cast<Tfrm_message*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            if (attemptsLeft > 0)
+                AnswerModeDialog(buttonName, screenshot, attemptsLeft - 1);
+            return;
+        }
+        if (!screenshot.isEmpty() && dialog->grab().save(screenshot))
+            Out() << "  mode dialog: " << screenshot << "\n";
+        auto* b = dialog->findChild<QAbstractButton*>(QLatin1String(buttonName));
+        Out() << "  mode dialog answered: \"" << (b ? b->text() : QString()) << "\"\n";
+        Out().flush();
+        if (b)
+            b->click();
+        else
+            dialog->reject();
+    });
+}
+
+// Conditions that many combinations meet: every band 0..2, the user setting for the fixed and
+// long-absent numbers, 1..6 numbers from the pool.
+void RelaxConditions(Tfrm_main& w)
+{
+    for (int b = 0; b < 5; ++b) {
+        w.edit_grp1_s[b]->setValue(0);
+        w.edit_grp1_e[b]->setValue(2);
+    }
+    w.list_grp6->setCurrentIndex(conditions::kUserSetting);
+    w.edit_sno->setValue(1);
+    w.edit_eno->setValue(6);
+}
+
+// Records when a timer's tick starts (its timeout handlers run right after).
+class TickWatch : public QObject {
+public:
+    TickWatch(QTimer* timer, const QElapsedTimer& clock) : m_clock(clock)
+    {
+        timer->installEventFilter(this);
+        // Connected after the window's own handler, so this runs when Timer1Timer has returned.
+        connect(timer, &QTimer::timeout, this, [this] { end = m_clock.elapsed(); });
+    }
+    qint64 start = -1;
+    qint64 end = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Timer && start < 0)
+            start = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::Application app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2 && args.size() != 4) {
+        QTextStream(stderr) << "usage: quibrant-demo OUTDIR [ID PASSWORD]\n";
+        return 2;
+    }
+    const QString outDir = QDir(args.at(1)).absolutePath();
+    const QString id = args.size() == 4 ? args.at(2) : QStringLiteral("full5");
+    const QString pw = args.size() == 4 ? args.at(3) : QStringLiteral("pass5");
+    if (!QDir().mkpath(outDir)) {
+        QTextStream(stderr) << "quibrant-demo: cannot create " << outDir << "\n";
+        return 2;
+    }
+    session::SetProgramFolderForTests(outDir);
+
+    ui::SetMessageHook([](const ui::MessageRequest& r) {
+        Out() << "  message [" << r.caption << "]: " << OneLine(r.text) << "\n";
+        Out().flush();
+        return r.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+    });
+    ui::SetBeepHook([] { Out() << "  (beep)\n"; });
+    QString saveAs;
+    ui::SetSaveFileHook([&saveAs](const ui::SaveFileRequest&) { return saveAs; });
+
+    // The login exchange is the real one; it is only timed, to tell the service's share apart.
+    qint64 loginExchangeMs = 0;
+    Tfrm_login::SetLoginExchangeForTests([&](const QString& baseUrl, const QString& i, const QString& p,
+                                             const QString& key, TCUST_INFO& rec) {
+        QElapsedTimer t;
+        t.start();
+        server::LoginExchangeResult r = server::RunLoginExchange(baseUrl, i, p, key, rec);
+        loginExchangeMs = t.elapsed();
+        return r;
+    });
+
+    Out() << "service: " << server::ServiceBaseUrl() << "\n";
+    Out() << "1. login as " << id << "\n";
+    Out().flush();
+    qint64 loginShownAt = -1;
+    ui::StartHooks hooks;
+    hooks.loginShown = [&](Tfrm_login& login) {
+        loginShownAt = clock.elapsed();
+        ui::SubmitLogin(login, id, pw);
+        if (login.isVisible()) { // not let in: report the status line and quit at the login
+            auto* status = login.findChild<ui::MarqueeStatus*>(QStringLiteral("mess_panel"));
+            Out() << "  login refused: " << (status ? status->text() : QString()) << "\n";
+            login.done(Tfrm_login::mrNo);
+        }
+    };
+    std::unique_ptr<Tfrm_main> main;
+    ui::Guarded(nullptr, QStringLiteral("start"), [&] { main = ui::OpenMainWindow(hooks); });
+    if (!main) {
+        Out() << "no main window: is quibrant-service running at " << server::ServiceBaseUrl() << " ?\n";
+        return 1;
+    }
+    TickWatch tick(main->Timer1, clock);
+    main->show();
+    WaitUntil([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }, 5000);
+    const qint64 shownAt = clock.elapsed();
+    Out() << "  main window: \"" << main->windowTitle() << "\", level " << main->JCUST.level << "\n";
+    if (!WaitUntil([&] { return tick.end >= 0; }, 60000)) {
+        Out() << "the start timer never ran\n";
+        return 1;
+    }
+    Out() << "  package " << main->JCUST.file_id << ": " << main->S.RECOMMEND_JOHAP.size() / 6 << " combinations\n";
+
+    Out() << "start-up (ms since the process started):\n"
+          << "  login window usable      " << loginShownAt << "\n"
+          << "  login exchange (service) " << loginExchangeMs << "\n"
+          << "  main window on screen    " << shownAt << "  = " << (shownAt - loginExchangeMs)
+          << " without the service's answer\n"
+          << "  start timer tick         " << tick.start << " .. " << tick.end << "  (500 ms after creation by design; "
+          << "level gating and package download took " << (tick.end - tick.start) << ")\n";
+    Out().flush();
+
+    QStringList written;
+    int failures = 0;
+    const auto step = [&](const char* title, const char* modeButton, const QString& stem) {
+        Out() << title << "\n";
+        Out().flush();
+        const QString dialogShot = QDir(outDir).filePath(stem + QStringLiteral("-dialog.png"));
+        if (main->JCUST.level == 5)
+            AnswerModeDialog(modeButton, dialogShot);
+        if (!RunFromEventLoop([&] { main->btn_process->click(); })) {
+            Out() << "  did not finish\n";
+            ++failures;
+            return;
+        }
+        if (QFileInfo::exists(dialogShot))
+            written << dialogShot;
+        Out() << "  lcd_total " << main->lcd_total->value() << ", rows shown " << main->grid_viewdata->dataRowCount()
+              << "\n";
+        const QString shot = QDir(outDir).filePath(stem + QStringLiteral(".png"));
+        if (main->grab().save(shot))
+            written << shot;
+        else
+            ++failures;
+        saveAs = QDir(outDir).filePath(stem + QStringLiteral(".txt"));
+        QFile::remove(saveAs);
+        RunFromEventLoop([&] { main->btn_save->click(); });
+        if (QFileInfo::exists(saveAs))
+            written << saveAs;
+        else
+            ++failures;
+    };
+
+    RelaxConditions(*main);
+    step("2. condition search over the full table (bands 0..2, 1..6 pool numbers)", "btn_modal1",
+         QStringLiteral("condition-search"));
+    step("3. extraction from the package", "btn_modal2", QStringLiteral("package-extraction"));
+
+    RunFromEventLoop([&] { main->close(); });
+    main.reset();
+    Tfrm_login::SetLoginExchangeForTests({});
+    ui::SetMessageHook({});
+    ui::SetSaveFileHook({});
+    ui::SetBeepHook({});
+
+    Out() << "written to " << outDir << ":\n";
+    for (const QString& f : written)
+        Out() << "  " << f << "\n";
+    Out() << "  (and userinfo.ini, config.ini: the program folder of this run)\n";
+    Out().flush();
+    return failures == 0 ? 0 : 1;
+}
