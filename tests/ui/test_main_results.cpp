@@ -2,7 +2,9 @@
 // sample, the header sort, the condition search run from the panels to the grid and its messages,
 // and the save of the shown lines.
 
+#include "config.h"
 #include "sample.h"
+#include "service_double.h"
 #include "test_main_support.h"
 #include "w_grid.h"
 #include "w_spinedit.h"
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void searchFoundMessages_data();
     void searchFoundMessages();
     void searchCountsTheExpertRatio();
+    void packageResultsAreReportedFullTableNot();
     void searchYieldsAndDefersClose();
     void malformedScriptReachesErrorReport();
     void saveWritesGridOrderInBlocks_data();
@@ -443,6 +446,45 @@ void TestMainResults::searchCountsTheExpertRatio()
     QCOMPARE(w().lcd_total->value(), QStringLiteral("0"));
     QCOMPARE(h->messages.size(), size_t(1));
     QCOMPARE(h->messages[0].icon, ui::Icon::Error);
+}
+
+void TestMainResults::packageResultsAreReportedFullTableNot()
+{
+    service::ServiceDouble service;
+    QVERIFY(service.start());
+    server::SetServiceBaseUrlForTests(service.baseUrl());
+    auto restore = qScopeGuard([] { server::SetServiceBaseUrlForTests(QString()); });
+
+    TCUST_INFO rec = Member(5);
+    rec.login_id = QStringLiteral("member5");
+    rec.file_id = 7;
+    rec.recommend_johap_no = 12;
+    rec.cut_lotto_no = 1100;
+    rec.view_recno = 10;
+    shown(rec);
+    openConditions();
+    // Shown from the package: the shown lines go to the service in display order, memo_send is used up.
+    QStringList reported;
+    ui::SetMessageHook([&](const ui::MessageRequest& r) {
+        h->messages.push_back(r);
+        reported = column(0);
+        return ui::Answer::Ok;
+    });
+    searchPackage(Runs(9), 4);
+    QCOMPARE(reported.size(), 4);
+    const std::vector<service::RecommendReport> reports = service.recommendReports();
+    QCOMPARE(reports.size(), size_t(1));
+    QCOMPARE(reports[0].loginId, QStringLiteral("member5"));
+    QCOMPARE(reports[0].recommendJohapNo, QStringLiteral("12"));
+    QCOMPARE(reports[0].cutLottoNo, QStringLiteral("1100"));
+    QCOMPARE(reports[0].list, reported.join(QLatin1Char('/')));
+    QCOMPARE(w().memo_send->toPlainText(), QString());
+
+    // The same records as a full-table result: nothing is reported, memo_send keeps the lines.
+    w().S.FLAG_RECOMMEND = false;
+    display(Runs(9));
+    QCOMPARE(service.recommendReports().size(), size_t(1));
+    QCOMPARE(memoLines(), column(0));
 }
 
 void TestMainResults::searchYieldsAndDefersClose()
