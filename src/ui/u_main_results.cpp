@@ -77,6 +77,7 @@ void Tfrm_main::buildResultPanel()
     memo_send->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo_send->hide();
 
+    results::ProgramRandom(); // seeded from the clock once, at start
     S.PlainMessage = [this](const std::u16string& text) {
         ui::ShowPlainMessage(this, QString::fromStdU16String(text));
     };
@@ -125,6 +126,8 @@ void Tfrm_main::KeepRecordsWithMissCount(int count, int missCount)
 
 void Tfrm_main::RunConditionSearch()
 {
+    if (m_searchRunning)
+        return; // the inputs are off during a scan; nothing may start a second one inside it
     const conditions::ConditionSettings settings = ReadConditionSettings();
     if (settings.list_grp6 == conditions::kExpertSetting && (JCUST.fix_no.isEmpty() || JCUST.cool_no.isEmpty())) {
         ui::ShowMessage(this, U8(results::kCheckFixedAbsentText), U8(results::kErrorCaption), ui::Icon::Error);

@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -190,6 +192,17 @@ void TestMainResults::gridAndCountDisplayAtStart()
     QCOMPARE(w().tab_result->cornerWidget(Qt::TopRightCorner), lcd);
     QVERIFY(lcd->isVisible());
     QVERIFY(!w().memo_send->isVisible());
+
+    // Vertical scrolling only, one row per wheel step.
+    QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    w().JCUST.view_recno = 40;
+    display(Runs(40));
+    QScrollBar* bar = grid->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 2);
+    const QPoint at = grid->viewport()->rect().center();
+    QWheelEvent down(at, grid->viewport()->mapToGlobal(at), {}, {0, -240}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &down);
+    QCOMPARE(bar->value(), 2);
 }
 
 void TestMainResults::displayShowsExampleRecord()
