@@ -3,6 +3,7 @@
 // and the save of the shown lines.
 
 #include "config.h"
+#include "display.h"
 #include "sample.h"
 #include "service_double.h"
 #include "test_main_support.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void headerSort();
     void searchRefusedInExpertSettingWithoutNumbers();
     void searchWithoutResult();
+    void fullTableSearchesInARow();
     void searchFoundMessages_data();
     void searchFoundMessages();
     void searchCountsTheExpertRatio();
@@ -382,6 +384,49 @@ void TestMainResults::searchWithoutResult()
     QVERIFY(w().btn_process->isEnabled());
     QVERIFY(w().btn_save->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainResults::fullTableSearchesInARow()
+{
+    TCUST_INFO rec = Member(3);
+    rec.fix_no = QStringLiteral("1,2,3");
+    rec.cool_no = QStringLiteral("4,5,6");
+    rec.view_recno = 25;
+    shown(rec);
+    // Design defaults: nothing found, the scanned full table stays.
+    w().RunConditionSearch();
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("0"));
+    QCOMPARE(w().S.ALL_JOHAP_CNT, 8145060);
+
+    // Every band 0..6, the user setting without lists: what is left is the panel's own rule that no
+    // final digit appears three times or more. Counted here over the whole table.
+    w().JCUST.fix_no.clear();
+    w().JCUST.cool_no.clear();
+    openConditions();
+    long long expected = 0;
+    for (int a = 1; a <= 40; ++a)
+        for (int b = a + 1; b <= 41; ++b)
+            for (int c = b + 1; c <= 42; ++c)
+                for (int d = c + 1; d <= 43; ++d)
+                    for (int e = d + 1; e <= 44; ++e)
+                        for (int f = e + 1; f <= 45; ++f) {
+                            int digits[10] = {};
+                            bool ok = true;
+                            for (int n : {a, b, c, d, e, f})
+                                ok = ok && ++digits[n % 10] < 3;
+                            expected += ok ? 1 : 0;
+                        }
+    h->messages.clear();
+    for (int round = 0; round < 2; ++round) { // the second search scans the full table again
+        w().RunConditionSearch();
+        QCOMPARE(w().lcd_total->value(), QString::number(expected));
+        QCOMPARE(w().S.ALL_JOHAP_CNT, int(expected));
+        QCOMPARE(w().grid_viewdata->dataRowCount(), 25);
+    }
+    QCOMPARE(h->messages.size(), size_t(2));
+    QCOMPARE(h->messages[1].text, QString::fromStdString(results::FoundMessageText(expected, 25)));
+    QVERIFY(h->messages[1].text.contains(QString::fromStdString(results::GroupedCount(expected))));
+    QVERIFY(h->messages[1].text.contains(QStringLiteral("[ 25 ]")));
 }
 
 void TestMainResults::searchFoundMessages_data()
