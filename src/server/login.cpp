@@ -1,10 +1,10 @@
 #include "login.h"
 
-#include "codec.h"
 #include "Parser.h"
+#include "checksum.h"
+#include "codec.h"
 #include "paths.h"
 #include "transfer.h"
-#include "checksum.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -16,8 +16,7 @@ const QString kErrorTag = QStringLiteral("ERROR:");
 const QString kBreakTag = QStringLiteral("<br>");
 
 // Decodes a scrambled answer line into its text with "<br>" removed; nullopt when not hexadecimal.
-std::optional<QString> DecodeAnswerText(const QString& line, const QString& key, bool removeBlanks)
-{
+std::optional<QString> DecodeAnswerText(const QString& line, const QString& key, bool removeBlanks) {
     std::optional<QString> scrambled = ReadAnswerLine(line, key);
     if (!scrambled)
         return std::nullopt;
@@ -29,8 +28,7 @@ std::optional<QString> DecodeAnswerText(const QString& line, const QString& key,
 }
 
 // Splits an item "name:value" and returns the value; nullopt when there is none.
-std::optional<QString> ItemValue(const QString& item)
-{
+std::optional<QString> ItemValue(const QString& item) {
     QStringList parts;
     SplitAtChars(u":", u"", item, parts);
     if (parts.size() < 2)
@@ -39,8 +37,8 @@ std::optional<QString> ItemValue(const QString& item)
 }
 
 // Fills rec from a success answer; returns at the first missing or unreadable value.
-void FillFromSuccessAnswer(const QStringList& lines, const QString& loginId, const QString& key, TCUST_INFO& rec)
-{
+void FillFromSuccessAnswer(const QStringList& lines, const QString& loginId, const QString& key,
+                           TCUST_INFO& rec) {
     TParser parser;
     parser.setCaseSensitive(false);
 
@@ -99,40 +97,53 @@ void FillFromSuccessAnswer(const QStringList& lines, const QString& loginId, con
             break;
         }
         switch (i) {
-        case 0: rec.fix_no = *value; break;
-        case 1: rec.cool_no = *value; break;
-        case 2: rec.best_no = *value; break;
-        case 3: rec.view_recno = ToIntDef(*value, 0); break;
-        case 4: rec.view_fix_cool_no = value && value->toUpper() == QStringLiteral("ON"); break;
-        case 5: rec.cut_lotto_no = ToIntDef(RemoveBlanks(*value), 0); break;
-        default: break; // later items carry nothing the program uses
+        case 0:
+            rec.fix_no = *value;
+            break;
+        case 1:
+            rec.cool_no = *value;
+            break;
+        case 2:
+            rec.best_no = *value;
+            break;
+        case 3:
+            rec.view_recno = ToIntDef(*value, 0);
+            break;
+        case 4:
+            rec.view_fix_cool_no = value && value->toUpper() == QStringLiteral("ON");
+            break;
+        case 5:
+            rec.cut_lotto_no = ToIntDef(RemoveBlanks(*value), 0);
+            break;
+        default:
+            break; // later items carry nothing the program uses
         }
     }
 }
 
 } // namespace
 
-QString LoginPlainText(const QString& id, const QString& pw, quint32 crc)
-{
+QString LoginPlainText(const QString& id, const QString& pw, quint32 crc) {
     return id + QLatin1Char('|') + pw + QLatin1Char('|') + ChecksumText(crc);
 }
 
-QString LoginRequestUrl(const QString& baseUrl, const QString& id, const QString& pw, quint32 crc, const QString& key)
-{
-    return baseUrl + QStringLiteral("/pg_login_check_new.php?key=") + MakeRequestKey(LoginPlainText(id, pw, crc), key);
+QString LoginRequestUrl(const QString& baseUrl, const QString& id, const QString& pw, quint32 crc,
+                        const QString& key) {
+    return baseUrl + QStringLiteral("/pg_login_check_new.php?key=") +
+           MakeRequestKey(LoginPlainText(id, pw, crc), key);
 }
 
-bool IsErrorAnswer(const QString& line1) { return line1.contains(kErrorTag, Qt::CaseSensitive); }
+bool IsErrorAnswer(const QString& line1) {
+    return line1.contains(kErrorTag, Qt::CaseSensitive);
+}
 
-QString AnswerStatusText(const QString& line1)
-{
+QString AnswerStatusText(const QString& line1) {
     QString text = line1;
     text.remove(kErrorTag, Qt::CaseSensitive);
     return text;
 }
 
-LoginErrorKind ClassifyLoginError(const QString& line1)
-{
+LoginErrorKind ClassifyLoginError(const QString& line1) {
     LoginErrorKind kind = LoginErrorKind::ServerProblem;
     if (line1.contains(QStringLiteral("신청후")))
         kind = LoginErrorKind::ApplyFirst;
@@ -142,26 +153,26 @@ LoginErrorKind ClassifyLoginError(const QString& line1)
     return kind;
 }
 
-QString LoginErrorMessage(LoginErrorKind kind)
-{
+QString LoginErrorMessage(LoginErrorKind kind) {
     switch (kind) {
-    case LoginErrorKind::ApplyFirst: return ApplyFirstText();
-    case LoginErrorKind::WrongPassword: return WrongPasswordText();
-    case LoginErrorKind::ServerProblem: break;
+    case LoginErrorKind::ApplyFirst:
+        return ApplyFirstText();
+    case LoginErrorKind::WrongPassword:
+        return WrongPasswordText();
+    case LoginErrorKind::ServerProblem:
+        break;
     }
     return ServerProblemText();
 }
 
-void ApplyLoginAnswer(const QStringList& lines, const QString& loginId, const QString& key, TCUST_INFO& rec)
-{
+void ApplyLoginAnswer(const QStringList& lines, const QString& loginId, const QString& key, TCUST_INFO& rec) {
     session::ApplyLoginDefaults(rec);
     if (lines.isEmpty() || IsErrorAnswer(lines.at(0)))
         return;
     FillFromSuccessAnswer(lines, loginId, key, rec);
 }
 
-bool ReadAnswerFile(const QString& path, QStringList& lines)
-{
+bool ReadAnswerFile(const QString& path, QStringList& lines) {
     lines.clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -202,16 +213,14 @@ bool ReadAnswerFile(const QString& path, QStringList& lines)
     return true;
 }
 
-QStringList ReadAnswerFileLines(const QString& path)
-{
+QStringList ReadAnswerFileLines(const QString& path) {
     QStringList lines;
     ReadAnswerFile(path, lines);
     return lines;
 }
 
 LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw,
-                                     const QString& key, TCUST_INFO& rec)
-{
+                                     const QString& key, TCUST_INFO& rec) {
     LoginExchangeResult result;
     const QString scratch = session::FileBesideProgram(LoginScratchFileName());
     result.transferCode = DownloadToFile(LoginRequestUrl(baseUrl, id, pw, rec.key_crc, key), scratch);

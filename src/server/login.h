@@ -10,16 +10,32 @@
 namespace server {
 
 // Texts the login window shows (status line and message boxes).
-inline QString StatusEnterIdAndPassword() { return QStringLiteral("아이디와 비밀번호를 입력하세요."); }
-inline QString StatusConnecting() { return QStringLiteral("서버와 연결중입니다."); }
-inline QString ServerProblemText() { return QStringLiteral("서버 문제로 잠시후 시도하시기 바랍니다."); }
-inline QString ApplyFirstText() { return QStringLiteral("홈페이지에서 [프로그램 사용 신청]후 이용하여 주세요."); }
-inline QString WrongPasswordText() { return QStringLiteral("가입된 회원이 아니거나 패스워드가 틀립니다."); }
-inline QString NoticeCaption() { return QStringLiteral("알림"); }
-inline QString ErrorCaption() { return QStringLiteral("오류"); }
+inline QString StatusEnterIdAndPassword() {
+    return QStringLiteral("아이디와 비밀번호를 입력하세요.");
+}
+inline QString StatusConnecting() {
+    return QStringLiteral("서버와 연결중입니다.");
+}
+inline QString ServerProblemText() {
+    return QStringLiteral("서버 문제로 잠시후 시도하시기 바랍니다.");
+}
+inline QString ApplyFirstText() {
+    return QStringLiteral("홈페이지에서 [프로그램 사용 신청]후 이용하여 주세요.");
+}
+inline QString WrongPasswordText() {
+    return QStringLiteral("가입된 회원이 아니거나 패스워드가 틀립니다.");
+}
+inline QString NoticeCaption() {
+    return QStringLiteral("알림");
+}
+inline QString ErrorCaption() {
+    return QStringLiteral("오류");
+}
 
 // Name of the login's scratch file beside the program.
-inline QString LoginScratchFileName() { return QStringLiteral("temp.tmp"); }
+inline QString LoginScratchFileName() {
+    return QStringLiteral("temp.tmp");
+}
 
 // Plain text "id|pw|%.8x(crc)".
 QString LoginPlainText(const QString& id, const QString& pw, quint32 crc);
@@ -64,9 +80,9 @@ struct LoginExchangeResult {
         ErrorAnswer, // "ERROR:" answer: defaults written; show LoginErrorMessage(errorKind)
         LoggedIn     // success answer (possibly short or malformed): close with mrYes
     } outcome = NoAnswer;
-    QString statusText;                                    // what the status line shows now
+    QString statusText;                                       // what the status line shows now
     LoginErrorKind errorKind = LoginErrorKind::ServerProblem; // for ErrorAnswer
-    int transferCode = 0;                                  // DownloadToFile's result
+    int transferCode = 0;                                     // DownloadToFile's result
 };
 LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw,
                                      const QString& key, TCUST_INFO& rec);

@@ -9,9 +9,13 @@
 
 namespace server {
 
-inline QString RecommendScratchFileName() { return QStringLiteral("get.tmp"); }
+inline QString RecommendScratchFileName() {
+    return QStringLiteral("get.tmp");
+}
 // Shown (caption "알림", warning icon) when recommend_get fails or its answer is unreadable.
-inline QString RecommendServerProblemText() { return QStringLiteral("서버 문제로 잠시후 시도하시기 바랍니다."); }
+inline QString RecommendServerProblemText() {
+    return QStringLiteral("서버 문제로 잠시후 시도하시기 바랍니다.");
+}
 
 // Plain text "<recommend_johap_no>|<%.8x key_crc>".
 QString RecommendGetPlainText(const TCUST_INFO& rec);
@@ -26,8 +30,8 @@ QString JoinShownLines(const QStringList& shownLines);
 QString RecommendSendUrl(const QString& baseUrl, const TCUST_INFO& rec, const QStringList& shownLines);
 
 struct RecommendGetResult {
-    bool ok = false;  // false: show RecommendServerProblemText()
-    int recno = 0;    // the new recommend_recno (0 on every failure and for a non-integer line)
+    bool ok = false; // false: show RecommendServerProblemText()
+    int recno = 0;   // the new recommend_recno (0 on every failure and for a non-integer line)
     enum Status { Answered, DownloadFailed, NoAnswerFile, AnswerUnreadable } status = DownloadFailed;
 };
 // Asks the service; "get.tmp" is deleted afterwards.

@@ -28,8 +28,7 @@ struct Sink {
     bool writeFailed = false;
 };
 
-size_t WriteBody(char* data, size_t size, size_t count, void* user)
-{
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     const size_t len = size * count;
     if (sink->written + static_cast<qint64>(len) > sink->maxBytes) {
@@ -44,27 +43,32 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
     return len;
 }
 
-void GlobalInit()
-{
+void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 } // namespace
 
-TransferLimits DefaultTransferLimits() { return kDefaultLimits; }
+TransferLimits DefaultTransferLimits() {
+    return kDefaultLimits;
+}
 
-void SetTransferLimitsForTests(const TransferLimits& limits) { g_limits = limits; }
+void SetTransferLimitsForTests(const TransferLimits& limits) {
+    g_limits = limits;
+}
 
-void SetCaFileForTests(const QString& path) { g_caFile = QFile::encodeName(path); }
+void SetCaFileForTests(const QString& path) {
+    g_caFile = QFile::encodeName(path);
+}
 
-int DownloadToFile(const QString& url, const QString& filePath)
-{
+int DownloadToFile(const QString& url, const QString& filePath) {
     GlobalInit();
     QFile::remove(filePath);
 
     const QFileInfo target(filePath);
-    QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX.part"));
+    QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + target.fileName() +
+                        QStringLiteral(".XXXXXX.part"));
     if (!part.open())
         return CURLE_WRITE_ERROR;
 

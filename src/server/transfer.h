@@ -14,10 +14,10 @@ namespace server {
 int DownloadToFile(const QString& url, const QString& filePath);
 
 struct TransferLimits {
-    long connectTimeoutMs;  // connection set-up
-    long totalTimeoutMs;    // whole transfer, redirects included
-    long lowSpeedSeconds;   // abort when below 1 byte/s for this long; 0 = off
-    qint64 maxBytes;        // largest answer body accepted
+    long connectTimeoutMs; // connection set-up
+    long totalTimeoutMs;   // whole transfer, redirects included
+    long lowSpeedSeconds;  // abort when below 1 byte/s for this long; 0 = off
+    qint64 maxBytes;       // largest answer body accepted
 };
 
 TransferLimits DefaultTransferLimits();

@@ -1,8 +1,8 @@
 // Request keys, answer decoding and the two splitters.
 
-#include "codec.h"
 #include "Parser.h"
 #include "checksum.h"
+#include "codec.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,7 @@ namespace {
 const QString kKey = QStringLiteral("QB7x2K9mP4wZ");
 
 // A text of code units given as bytes.
-QString Units(std::initializer_list<unsigned> units)
-{
+QString Units(std::initializer_list<unsigned> units) {
     QString s;
     for (unsigned u : units)
         s += QChar(static_cast<char16_t>(u));
@@ -21,8 +20,7 @@ QString Units(std::initializer_list<unsigned> units)
 }
 } // namespace
 
-TEST(RequestKey, ScramblesEachUnitWithTheKeyRepeatedEveryTwelve)
-{
+TEST(RequestKey, ScramblesEachUnitWithTheKeyRepeatedEveryTwelve) {
     EXPECT_EQ(MakeRequestKey(QString(), kKey), QString());
     // 'a' ^ 'Q' = 0x30; position 12 uses the key's first character again.
     EXPECT_EQ(MakeRequestKey(QStringLiteral("a"), kKey), QStringLiteral("30"));
@@ -33,16 +31,14 @@ TEST(RequestKey, ScramblesEachUnitWithTheKeyRepeatedEveryTwelve)
     EXPECT_NE(key.mid(22, 2), key.mid(0, 2));
 }
 
-TEST(RequestKey, DropsTheHighByteAndWritesUpperCase)
-{
+TEST(RequestKey, DropsTheHighByteAndWritesUpperCase) {
     // U+AC00 reaches the service as its low byte 0x00, XOR 'Q' = 0x51.
     EXPECT_EQ(MakeRequestKey(QStringLiteral("가"), kKey), QStringLiteral("51"));
     EXPECT_EQ(ToHexText(Units({0x00, 0xAB, 0xFF, 0x0F})), QStringLiteral("00ABFF0F"));
     EXPECT_EQ(XorWithKey(QStringLiteral("abc"), QString()), QString());
 }
 
-TEST(RequestKey, ChecksumTextAlwaysHasEightDigits)
-{
+TEST(RequestKey, ChecksumTextAlwaysHasEightDigits) {
     EXPECT_EQ(ChecksumText(0), QStringLiteral("00000000"));
     EXPECT_EQ(ChecksumText(0xABCDEFu), QStringLiteral("00abcdef"));
     EXPECT_EQ(ChecksumText(0xFFFFFFFFu), QStringLiteral("ffffffff"));
@@ -50,8 +46,7 @@ TEST(RequestKey, ChecksumTextAlwaysHasEightDigits)
     EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
 }
 
-TEST(AnswerDecoding, FromHexTextTable)
-{
+TEST(AnswerDecoding, FromHexTextTable) {
     struct Row {
         const char* in;
         std::optional<QString> out;
@@ -60,10 +55,10 @@ TEST(AnswerDecoding, FromHexTextTable)
         {"", QString()},
         {"4A4b", QStringLiteral("JK")},
         {"4a4B", QStringLiteral("JK")},
-        {"414", QStringLiteral("A")},   // odd last character ignored
+        {"414", QStringLiteral("A")}, // odd last character ignored
         {"00FF", Units({0x00, 0xFF})},
         {"4G", std::nullopt},
-        {"414G", std::nullopt},         // one bad pair spoils the whole line
+        {"414G", std::nullopt}, // one bad pair spoils the whole line
         {" 1", std::nullopt},
         {"+1", std::nullopt},
         {"ERROR:", std::nullopt},
@@ -74,8 +69,7 @@ TEST(AnswerDecoding, FromHexTextTable)
     }
 }
 
-TEST(AnswerDecoding, ReadAnswerLineUndoesMakeRequestKeyForByteTexts)
-{
+TEST(AnswerDecoding, ReadAnswerLineUndoesMakeRequestKeyForByteTexts) {
     QString all;
     for (unsigned u = 0; u < 256; ++u)
         all += QChar(static_cast<char16_t>(u));
@@ -85,8 +79,7 @@ TEST(AnswerDecoding, ReadAnswerLineUndoesMakeRequestKeyForByteTexts)
     EXPECT_EQ(ReadAnswerLine(QStringLiteral("zz"), kKey), std::nullopt);
 }
 
-TEST(AnswerDecoding, DecodeUtf8TextTable)
-{
+TEST(AnswerDecoding, DecodeUtf8TextTable) {
     struct Row {
         const char* name;
         QString in;
@@ -113,8 +106,7 @@ TEST(AnswerDecoding, DecodeUtf8TextTable)
     }
 }
 
-TEST(Splitters, TParserTable)
-{
+TEST(Splitters, TParserTable) {
     struct Row {
         const char* name;
         QString div;
@@ -124,19 +116,42 @@ TEST(Splitters, TParserTable)
     };
     const QString bar = QStringLiteral("|");
     const Row rows[] = {
-        {"plain", bar, false, QStringLiteral("a|b|c"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
-        {"two in a row", bar, false, QStringLiteral("a||b"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {"plain",
+         bar,
+         false,
+         QStringLiteral("a|b|c"),
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {"two in a row",
+         bar,
+         false,
+         QStringLiteral("a||b"),
+         {QStringLiteral("a"), QString(), QStringLiteral("b")}},
         {"leading", bar, false, QStringLiteral("|a"), {QString(), QStringLiteral("a")}},
         {"trailing", bar, false, QStringLiteral("a|"), {QStringLiteral("a")}},
         {"only separators", bar, false, QStringLiteral("||"), {QString(), QString()}},
         {"empty text", bar, false, QString(), {}},
         {"empty separator", QString(), false, QStringLiteral("a|b"), {QStringLiteral("a|b")}},
-        {"text separator", QStringLiteral("<>"), true, QStringLiteral("1<>2<3"), {QStringLiteral("1"), QStringLiteral("2<3")}},
-        {"caps found in small letters", QStringLiteral("AND"), false, QStringLiteral("xandyAnDz"),
+        {"text separator",
+         QStringLiteral("<>"),
+         true,
+         QStringLiteral("1<>2<3"),
+         {QStringLiteral("1"), QStringLiteral("2<3")}},
+        {"caps found in small letters",
+         QStringLiteral("AND"),
+         false,
+         QStringLiteral("xandyAnDz"),
          {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}},
         {"case-sensitive", QStringLiteral("AND"), true, QStringLiteral("xandy"), {QStringLiteral("xandy")}},
-        {"only ASCII letters fold", QStringLiteral("É"), false, QStringLiteral("xéy"), {QStringLiteral("xéy")}},
-        {"line feed", QStringLiteral("\n"), false, QStringLiteral("a:1\nb:2\n"), {QStringLiteral("a:1"), QStringLiteral("b:2")}},
+        {"only ASCII letters fold",
+         QStringLiteral("É"),
+         false,
+         QStringLiteral("xéy"),
+         {QStringLiteral("xéy")}},
+        {"line feed",
+         QStringLiteral("\n"),
+         false,
+         QStringLiteral("a:1\nb:2\n"),
+         {QStringLiteral("a:1"), QStringLiteral("b:2")}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -152,8 +167,7 @@ TEST(Splitters, TParserTable)
     EXPECT_TRUE(defaults.DividingString().isEmpty());
 }
 
-TEST(Splitters, SplitAtCharsTable)
-{
+TEST(Splitters, SplitAtCharsTable) {
     struct Row {
         const char* name;
         QString seps;
@@ -161,14 +175,32 @@ TEST(Splitters, SplitAtCharsTable)
         QStringList out;
     };
     const Row rows[] = {
-        {"name and value", QStringLiteral(":"), QStringLiteral("fix:1,2"), {QStringLiteral("fix"), QStringLiteral("1,2")}},
-        {"second colon", QStringLiteral(":"), QStringLiteral("a:b:c"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {"name and value",
+         QStringLiteral(":"),
+         QStringLiteral("fix:1,2"),
+         {QStringLiteral("fix"), QStringLiteral("1,2")}},
+        {"second colon",
+         QStringLiteral(":"),
+         QStringLiteral("a:b:c"),
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
         {"nothing after colon", QStringLiteral(":"), QStringLiteral("name:"), {QStringLiteral("name")}},
         {"nothing before colon", QStringLiteral(":"), QStringLiteral(":5"), {QStringLiteral("5")}},
-        {"no empty pieces", QStringLiteral(","), QStringLiteral("1,,2,"), {QStringLiteral("1"), QStringLiteral("2")}},
-        {"quotes not split", QStringLiteral(":"), QStringLiteral("'a:b':c"), {QStringLiteral("'a:b'"), QStringLiteral("c")}},
-        {"other quote inside", QStringLiteral(":"), QStringLiteral("\"a':b\":c"), {QStringLiteral("\"a':b\""), QStringLiteral("c")}},
-        {"CR and LF always split", QStringLiteral(","), QStringLiteral("1\r\n2"), {QStringLiteral("1"), QStringLiteral("2")}},
+        {"no empty pieces",
+         QStringLiteral(","),
+         QStringLiteral("1,,2,"),
+         {QStringLiteral("1"), QStringLiteral("2")}},
+        {"quotes not split",
+         QStringLiteral(":"),
+         QStringLiteral("'a:b':c"),
+         {QStringLiteral("'a:b'"), QStringLiteral("c")}},
+        {"other quote inside",
+         QStringLiteral(":"),
+         QStringLiteral("\"a':b\":c"),
+         {QStringLiteral("\"a':b\""), QStringLiteral("c")}},
+        {"CR and LF always split",
+         QStringLiteral(","),
+         QStringLiteral("1\r\n2"),
+         {QStringLiteral("1"), QStringLiteral("2")}},
         {"empty", QStringLiteral(","), QString(), {}},
     };
     for (const Row& r : rows) {
@@ -180,8 +212,7 @@ TEST(Splitters, SplitAtCharsTable)
     }
 }
 
-TEST(Splitters, LenientIntegers)
-{
+TEST(Splitters, LenientIntegers) {
     EXPECT_EQ(ToIntDef(QStringLiteral("42"), 2), 42);
     EXPECT_EQ(ToIntDef(QStringLiteral("-1"), 2), -1);
     EXPECT_EQ(ToIntDef(QStringLiteral("4x"), 2), 2);

@@ -17,8 +17,7 @@ const QString kKey = QStringLiteral("QB7x2K9mP4wZ");
 const QStringList kShown = {QStringLiteral("01,02,03,04,05,06"), QStringLiteral("07,08,09,10,11,12"),
                             QStringLiteral("40,41,42,43,44,45")};
 
-TCUST_INFO Member()
-{
+TCUST_INFO Member() {
     TCUST_INFO r;
     r.login_id = QStringLiteral("hong");
     r.key_crc = 0x00C0FFEE;
@@ -30,18 +29,17 @@ TCUST_INFO Member()
 }
 } // namespace
 
-TEST(RecommendRequest, GetCarriesTheSetNumberAndChecksumScrambled)
-{
+TEST(RecommendRequest, GetCarriesTheSetNumberAndChecksumScrambled) {
     TCUST_INFO r = Member();
     r.recommend_johap_no = -1;
     r.key_crc = 0;
     EXPECT_EQ(RecommendGetPlainText(r), QStringLiteral("-1|00000000"));
     const QString url = RecommendGetUrl(QStringLiteral("https://svc/"), r, kKey);
-    EXPECT_EQ(url, QStringLiteral("https://svc//recommend_get.php?key=") + MakeRequestKey(QStringLiteral("-1|00000000"), kKey));
+    EXPECT_EQ(url, QStringLiteral("https://svc//recommend_get.php?key=") +
+                       MakeRequestKey(QStringLiteral("-1|00000000"), kKey));
 }
 
-TEST(RecommendRequest, SendAddressTable)
-{
+TEST(RecommendRequest, SendAddressTable) {
     struct Row {
         const char* name;
         QString id;
@@ -51,8 +49,13 @@ TEST(RecommendRequest, SendAddressTable)
     const Row rows[] = {
         {"the three combinations", QStringLiteral("hong"), kShown,
          QStringLiteral("hong|5|1090|01,02,03,04,05,06/07,08,09,10,11,12/40,41,42,43,44,45")},
-        {"no combinations: ends with the third bar", QStringLiteral("hong"), {}, QStringLiteral("hong|5|1090|")},
-        {"unsafe id characters are encoded", QStringLiteral("a#b&c+d=e%f g?"), {kShown.first()},
+        {"no combinations: ends with the third bar",
+         QStringLiteral("hong"),
+         {},
+         QStringLiteral("hong|5|1090|")},
+        {"unsafe id characters are encoded",
+         QStringLiteral("a#b&c+d=e%f g?"),
+         {kShown.first()},
          QStringLiteral("a%23b%26c%2Bd%3De%25f%20g%3F|5|1090|01,02,03,04,05,06")},
         {"non-ASCII id as UTF-8", QStringLiteral("홍"), {}, QStringLiteral("%ED%99%8D|5|1090|")},
     };
@@ -67,8 +70,7 @@ TEST(RecommendRequest, SendAddressTable)
 
 class RecommendExchange : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         session::SetProgramFolderForTests(m_dir.path());
         auto handler = [this](const httplib::Request& req, httplib::Response& res) {
@@ -81,8 +83,7 @@ protected:
         ASSERT_TRUE(m_server.Start());
         SetTransferLimitsForTests({2000, 3000, 0, 1 << 16});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_server.Stop();
         session::SetProgramFolderForTests(QString());
         SetTransferLimitsForTests(DefaultTransferLimits());
@@ -95,8 +96,7 @@ protected:
     std::string m_body;
 };
 
-TEST_F(RecommendExchange, GetReadsTheFirstLine)
-{
+TEST_F(RecommendExchange, GetReadsTheFirstLine) {
     struct Row {
         const char* name;
         int status;
@@ -126,8 +126,7 @@ TEST_F(RecommendExchange, GetReadsTheFirstLine)
     EXPECT_EQ(ReadAnswerLine(QString::fromStdString(m_server.lastKey), kKey), QStringLiteral("5|00c0ffee"));
 }
 
-TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults)
-{
+TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults) {
     QStringList memo = kShown;
     EXPECT_TRUE(SendRecommendation(m_server.BaseUrl(), Member(), true, true, memo));
     EXPECT_TRUE(memo.isEmpty());
@@ -167,8 +166,7 @@ TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults)
     EXPECT_EQ(m_server.hits, hits);
 }
 
-TEST_F(RecommendExchange, SendFailureIsSilentAndTheMemoIsEmptied)
-{
+TEST_F(RecommendExchange, SendFailureIsSilentAndTheMemoIsEmptied) {
     m_status = 500;
     QStringList memo = kShown;
     EXPECT_FALSE(SendRecommendation(m_server.BaseUrl(), Member(), true, true, memo));
