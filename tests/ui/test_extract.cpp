@@ -71,7 +71,7 @@ std::set<std::string> RecordTexts(const std::vector<std::uint8_t>& records)
 {
     std::set<std::string> out;
     for (size_t i = 0; i + 6 <= records.size(); i += 6) {
-        char buf[18];
+        char buf[24];
         std::snprintf(buf, sizeof buf, "%02d,%02d,%02d,%02d,%02d,%02d", records[i], records[i + 1], records[i + 2],
                       records[i + 3], records[i + 4], records[i + 5]);
         out.insert(buf);
