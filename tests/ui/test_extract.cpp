@@ -306,6 +306,7 @@ private Q_SLOTS:
         const int limit = flagRecommend ? 120 : 1500;
         QCOMPARE(w->grid_viewdata->dataRowCount(), std::min(limit, w->S.ALL_JOHAP_CNT));
         if (fromPackage) {
+            QVERIFY(w->S.ALL_JOHAP_CNT <= int(package.size() / 6));
             QVERIFY(ShownRowsFrom(*w, RecordTexts(package)));
             QCOMPARE(m_service->recommendReports().size(), reportsBefore + 1);
             QCOMPARE(m_service->recommendReports().back().list.split(QLatin1Char('/')),
