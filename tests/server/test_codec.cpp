@@ -3,7 +3,10 @@
 #include "Parser.h"
 #include "checksum.h"
 #include "codec.h"
+#include "config.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace server;
@@ -218,4 +221,30 @@ TEST(Splitters, LenientIntegers) {
     EXPECT_EQ(ToIntDef(QStringLiteral("4x"), 2), 2);
     EXPECT_EQ(ToIntDef(QString(), 0), 0);
     EXPECT_EQ(ToIntDef(QStringLiteral("99999999999"), 7), 7);
+}
+
+TEST(RequestKey, ProgramChecksumIsTheCrcOfTheFileBytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("program"));
+    QByteArray bytes(200000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 31 + 7);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    EXPECT_EQ(ProgramChecksum(path), Crc32(bytes.constData(), bytes.size()));
+    EXPECT_EQ(ProgramChecksum(dir.filePath(QStringLiteral("missing"))), 0u);
+}
+
+TEST(ServiceConfig, BaseAddressEndsInASlashAndTestsCanReplaceIt) {
+    EXPECT_TRUE(ServiceBaseUrl().endsWith(QLatin1Char('/')));
+    EXPECT_EQ(SharedKey().size(), 12);
+    SetServiceBaseUrlForTests(QStringLiteral("http://127.0.0.1:1"));
+    SetSharedKeyForTests(QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(ServiceBaseUrl(), QStringLiteral("http://127.0.0.1:1/"));
+    EXPECT_EQ(SharedKey(), QStringLiteral("abcdefghijkl"));
+    SetServiceBaseUrlForTests(QString());
+    SetSharedKeyForTests(QString());
+    EXPECT_NE(ServiceBaseUrl(), QStringLiteral("http://127.0.0.1:1/"));
 }
