@@ -61,6 +61,18 @@ IniFile::IniFile(QString path) : m_path(std::move(path))
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return;
+    parse(bytes);
+}
+
+IniFile IniFile::FromBytes(QString path, const QByteArray& bytes)
+{
+    IniFile ini(std::move(path), NoRead{});
+    ini.parse(bytes);
+    return ini;
+}
+
+void IniFile::parse(const QByteArray& bytes)
+{
     m_loaded = true;
     const QString text = Decode(bytes);
     m_lines = text.split(QLatin1Char('\n'));

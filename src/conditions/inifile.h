@@ -27,6 +27,9 @@ namespace conditions {
 class IniFile {
 public:
     explicit IniFile(QString path);
+    // A file at `path` whose loaded content is `bytes` (loaded() is true); nothing is read from
+    // disk. For readers of bytes that are already in memory, and for fuzzing the reader.
+    static IniFile FromBytes(QString path, const QByteArray& bytes);
 
     const QString& path() const { return m_path; }
     // The file existed and could be read when this object was made.
@@ -63,6 +66,9 @@ private:
         enum Kind { Other, Section, Entry } kind = Other;
         QString name; // section or key name as written
     };
+    struct NoRead {};
+    IniFile(QString path, NoRead) : m_path(std::move(path)) {}
+    void parse(const QByteArray& bytes);
     static LineInfo Classify(const QString& line);
     Found find(const QString& section, const QString& key) const;
     void insertLine(int at, const QString& line);

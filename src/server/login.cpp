@@ -180,7 +180,12 @@ bool ReadAnswerFile(const QString& path, QStringList& lines) {
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
+    lines = AnswerLinesFromBytes(bytes);
+    return true;
+}
 
+QStringList AnswerLinesFromBytes(const QByteArray& bytes) {
+    QStringList lines;
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         text = QString::fromUtf8(bytes.mid(3));
@@ -210,7 +215,7 @@ bool ReadAnswerFile(const QString& path, QStringList& lines) {
     }
     if (start < n)
         lines.append(text.mid(start));
-    return true;
+    return lines;
 }
 
 QStringList ReadAnswerFileLines(const QString& path) {
@@ -235,6 +240,7 @@ LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, 
     QFile::remove(scratch);
 
     ApplyLoginAnswer(lines, id, key, rec);
+    result.lines = lines;
     if (lines.isEmpty()) {
         result.outcome = LoginExchangeResult::EmptyAnswer;
         result.statusText = ServerProblemText();

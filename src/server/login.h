@@ -66,6 +66,8 @@ void ApplyLoginAnswer(const QStringList& lines, const QString& loginId, const QS
 // A byte-order mark selects UTF-8 or UTF-16 (LE/BE); otherwise the bytes are read as UTF-8, or as
 // Latin-1 when they are not valid UTF-8. Returns false when the file cannot be opened or read.
 bool ReadAnswerFile(const QString& path, QStringList& lines);
+// The lines of an answer file's bytes, decoded and split as ReadAnswerFile does.
+QStringList AnswerLinesFromBytes(const QByteArray& bytes);
 // As ReadAnswerFile; an unreadable file gives no lines.
 QStringList ReadAnswerFileLines(const QString& path);
 
@@ -83,6 +85,7 @@ struct LoginExchangeResult {
     QString statusText;                                       // what the status line shows now
     LoginErrorKind errorKind = LoginErrorKind::ServerProblem; // for ErrorAnswer
     int transferCode = 0;                                     // DownloadToFile's result
+    QStringList lines;                                        // the answer's lines as read
 };
 LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw,
                                      const QString& key, TCUST_INFO& rec);

@@ -47,10 +47,26 @@ RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& r
         r.status = RecommendGetResult::NoAnswerFile;
         return r;
     }
-    QStringList lines;
-    const bool read = ReadAnswerFile(scratch, lines);
+    QFile f(scratch);
+    QByteArray bytes;
+    bool read = f.open(QIODevice::ReadOnly);
+    if (read) {
+        bytes = f.readAll();
+        read = f.error() == QFileDevice::NoError;
+        f.close();
+    }
     QFile::remove(scratch);
-    if (!read || lines.isEmpty()) {
+    if (!read) {
+        r.status = RecommendGetResult::AnswerUnreadable;
+        return r;
+    }
+    return ReadRecommendGetAnswer(bytes);
+}
+
+RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes) {
+    RecommendGetResult r;
+    const QStringList lines = AnswerLinesFromBytes(fileBytes);
+    if (lines.isEmpty()) {
         r.status = RecommendGetResult::AnswerUnreadable;
         return r;
     }

@@ -34,6 +34,9 @@ struct RecommendGetResult {
     int recno = 0;   // the new recommend_recno (0 on every failure and for a non-integer line)
     enum Status { Answered, DownloadFailed, NoAnswerFile, AnswerUnreadable } status = DownloadFailed;
 };
+// What the bytes of a recommend_get answer file mean: Answered (ok) with the first line read
+// leniently as an integer (0 when it is not one), or AnswerUnreadable when there is no line.
+RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes);
 // Asks the service; "get.tmp" is deleted afterwards.
 RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& rec, const QString& key);
 
