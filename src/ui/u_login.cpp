@@ -273,6 +273,8 @@ void Tfrm_login::btn_loginClick()
     const LoginExchange& seam = ExchangeSeam();
     const server::LoginExchangeResult r = seam ? seam(MAIN_URL, id, pw, server::SharedKey(), JCUST)
                                                : server::RunLoginExchange(MAIN_URL, id, pw, server::SharedKey(), JCUST);
+    if (r.outcome != server::LoginExchangeResult::NoAnswer)
+        Memo1->setPlainText(r.lines.join(QLatin1Char('\n')));
     switch (r.outcome) {
     case server::LoginExchangeResult::NoAnswer:
         mess_panel->setText(server::ServerProblemText());
