@@ -231,7 +231,9 @@ bool IniFile::save(QString* error) const
     const bool injected = g_failWriteAfter >= 0 && g_failWriteAfter < data.size();
     if (injected)
         chunk.truncate(g_failWriteAfter);
-    if (f.write(chunk) != chunk.size() || injected) {
+    // QSaveFile buffers the bytes: a full disk shows only when they are flushed, and commit()
+    // does not report a failed flush, so flush here and check.
+    if (f.write(chunk) != chunk.size() || injected || !f.flush()) {
         const QString why = injected ? QStringLiteral("write failed (injected)") : f.errorString();
         f.cancelWriting();
         if (error)
