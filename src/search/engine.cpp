@@ -101,6 +101,8 @@ bool MeetsAnyConsecutive(const SpecialConditions& c, const std::uint8_t* rec)
 #pragma GCC target("popcnt")
 inline int Pop(std::uint64_t x) { return __builtin_popcountll(x); }
 bool CpuHasPopcount() { return __builtin_cpu_supports("popcnt"); }
+bool g_pairKernel = true;
+bool PairKernelEnabled() { return g_pairKernel; }
 #else
 inline int Pop(std::uint64_t x) { return Pop(x); }
 bool CpuHasPopcount() { return true; }
@@ -415,7 +417,9 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                             }
                             for (int cnt = 0; cnt <= 5; ++cnt) {
                                 const int f2 = figure + (cnt == 1 ? 1 : 0) - (cnt == 2 ? 1 : 0);
-                                finalOkForCount[cnt] = p.finalOk[f2] ? 1 : 0;
+                                // cnt == 2 with no pair among the five cannot occur; its slot is
+                                // never read, but must not index before the table either.
+                                finalOkForCount[cnt] = f2 >= 0 && p.finalOk[f2] ? 1 : 0;
                             }
                         }
 
@@ -481,11 +485,287 @@ void FusedRecords(const FusedPlan& p, const SpecialConditions& c, const std::uin
     }
 }
 
+
+// ---- the full table, bit-sliced over the last two numbers ------------------------------------
+//
+// For a prefix of four numbers a < b < c < d, the records are all pairs e < f above d, in table
+// order. Every pair is one bit of a 990-bit row (pairs ordered by e, then f), so the pairs above d
+// are a suffix of the row. A line's count is its prefix count plus 0, 1 or 2 from the pair; each
+// line therefore holds on the pairs of one, two or all three of those kinds, which are fixed masks
+// over the row. Group counts, the passes of the special conditions and the record's total are
+// added bit-sliced, 64 records at a time.
+
+constexpr int kPairs = 990;
+constexpr int kPairWords = 16;
+
+struct PairTables {
+    int start[47] = {};                 // first pair with e > d
+    std::uint8_t pairE[kPairs] = {}, pairF[kPairs] = {};
+    std::uint64_t kind[kMaxLanes][3][kPairWords] = {}; // pairs adding 0, 1, 2 to the line's count
+    std::uint64_t fixKind[3][kPairWords] = {}, coolKind[3][kPairWords] = {};
+    std::uint64_t nextTo[kPairWords] = {}; // f = e + 1
+    std::uint64_t spread[256] = {};        // bit i of a byte -> byte i
+};
+
+void BuildPairTables(const FusedPlan& p, int lanes, PairTables& t)
+{
+    int idx = 0;
+    for (int e = 1; e <= 45; ++e) {
+        t.start[e - 1] = idx;
+        for (int f = e + 1; f <= 45; ++f) {
+            t.pairE[idx] = static_cast<std::uint8_t>(e);
+            t.pairF[idx] = static_cast<std::uint8_t>(f);
+            const std::uint64_t bit = std::uint64_t{1} << (idx % 64);
+            const int w = idx / 64;
+            for (int m = 0; m < lanes; ++m)
+                t.kind[m][p.add[4][e][m] + p.add[5][f][m]][w] |= bit;
+            t.fixKind[((p.fixMask >> e) & 1) + ((p.fixMask >> f) & 1)][w] |= bit;
+            t.coolKind[((p.coolMask >> e) & 1) + ((p.coolMask >> f) & 1)][w] |= bit;
+            if (f == e + 1)
+                t.nextTo[w] |= bit;
+            ++idx;
+        }
+    }
+    for (int d = 45; d <= 46; ++d)
+        t.start[d] = kPairs;
+    for (int x = 0; x < 256; ++x)
+        for (int i = 0; i < 8; ++i)
+            if ((x >> i) & 1)
+                t.spread[x] |= std::uint64_t{1} << (8 * i);
+}
+
+inline void AddBit(std::uint64_t* planes, int n, std::uint64_t x)
+{
+    for (int k = 0; k < n && x; ++k) {
+        const std::uint64_t carry = planes[k] & x;
+        planes[k] ^= x;
+        x = carry;
+    }
+}
+
+inline std::uint64_t Equals(const std::uint64_t* planes, int n, int value)
+{
+    std::uint64_t m = ~std::uint64_t{0};
+    for (int k = 0; k < n; ++k)
+        m &= ((value >> k) & 1) ? planes[k] : ~planes[k];
+    return m;
+}
+
+inline int BitsFor(int maxValue)
+{
+    int n = 1;
+    while ((1 << n) <= maxValue)
+        ++n;
+    return n;
+}
+
+template <int NC, bool kRatio, bool kConsecutive>
+void FusedFullTablePairs(const FusedPlan& p, const PairTables& t, FusedSink& sink, int yields, const YieldFn& yield)
+{
+    __m128i lo[NC], hi[NC];
+    for (int i = 0; i < NC; ++i) {
+        lo[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.lo + 16 * i));
+        hi[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.hi + 16 * i));
+    }
+    const int G = static_cast<int>(p.groupMask.size());
+    const int maxPasses = G + (kRatio ? 1 : 0) + (kConsecutive ? 1 : 0);
+    const int totalPlanes = BitsFor(maxPasses);
+    const std::int64_t total = kFullTableCount;
+    int yieldsDone = 0;
+    auto maybeYield = [&](std::int64_t r) {
+        while (yieldsDone < yields && r >= total * yieldsDone / yields) {
+            ++yieldsDone;
+            if (yield)
+                yield();
+        }
+    };
+
+    // Lanes of each group.
+    std::vector<std::vector<int>> groupLanes(static_cast<size_t>(G));
+    for (int g = 0; g < G; ++g)
+        for (int m = 0; m < kMaxLanes; ++m)
+            if ((p.groupMask[static_cast<size_t>(g)] >> m) & 1)
+                groupLanes[static_cast<size_t>(g)].push_back(m);
+
+    struct VarLane {
+        const std::uint64_t* k0;
+        const std::uint64_t* k1;
+        const std::uint64_t* k2;
+        bool a0, a1, a2;
+    };
+    std::vector<VarLane> varLanes(kMaxLanes);
+    std::vector<int> groupVarBegin(static_cast<size_t>(G) + 1), groupPlanes(static_cast<size_t>(G));
+    std::vector<std::uint64_t> groupAcc(static_cast<size_t>(G));
+    alignas(16) std::uint8_t passBytes[kPairWords * 64];
+
+    Lanes<NC> zero, one, two;
+    for (int i = 0; i < NC; ++i) {
+        zero.v[i] = _mm_setzero_si128();
+        one.v[i] = _mm_set1_epi8(1);
+        two.v[i] = _mm_set1_epi8(2);
+    }
+    std::int64_t r = 0;
+    std::uint8_t rec[6];
+    for (int a = 1; a <= 40; ++a) {
+        const Lanes<NC> s1 = AddLanes(zero, p.add[0][a]);
+        rec[0] = static_cast<std::uint8_t>(a);
+        for (int b = a + 1; b <= 41; ++b) {
+            maybeYield(r);
+            const Lanes<NC> s2 = AddLanes(s1, p.add[1][b]);
+            rec[1] = static_cast<std::uint8_t>(b);
+            for (int c = b + 1; c <= 42; ++c) {
+                const Lanes<NC> s3 = AddLanes(s2, p.add[2][c]);
+                rec[2] = static_cast<std::uint8_t>(c);
+                for (int d = c + 1; d <= 43; ++d) {
+                    const Lanes<NC> s4 = AddLanes(s3, p.add[3][d]);
+                    rec[3] = static_cast<std::uint8_t>(d);
+                    Lanes<NC> s4p1, s4p2;
+                    for (int i = 0; i < NC; ++i) {
+                        s4p1.v[i] = _mm_add_epi8(s4.v[i], one.v[i]);
+                        s4p2.v[i] = _mm_add_epi8(s4.v[i], two.v[i]);
+                    }
+                    const std::uint64_t A0 = HoldingLines<NC>(s4, lo, hi);
+                    const std::uint64_t A1 = HoldingLines<NC>(s4p1, lo, hi);
+                    const std::uint64_t A2 = HoldingLines<NC>(s4p2, lo, hi);
+
+                    // Per group: lanes that always hold shift the acceptance; the others vary.
+                    int nVar = 0;
+                    for (int g = 0; g < G; ++g) {
+                        groupVarBegin[static_cast<size_t>(g)] = nVar;
+                        int always = 0;
+                        for (int m : groupLanes[static_cast<size_t>(g)]) {
+                            const bool x0 = (A0 >> m) & 1, x1 = (A1 >> m) & 1, x2 = (A2 >> m) & 1;
+                            if (x0 == x1 && x1 == x2) {
+                                always += x0 ? 1 : 0;
+                                continue;
+                            }
+                            varLanes[static_cast<size_t>(nVar++)] = {t.kind[m][0], t.kind[m][1], t.kind[m][2], x0, x1, x2};
+                        }
+                        const int vars = nVar - groupVarBegin[static_cast<size_t>(g)];
+                        groupPlanes[static_cast<size_t>(g)] = BitsFor(vars);
+                        std::uint64_t acc = always < 64 ? p.groupAccept[static_cast<size_t>(g)] >> always : 0;
+                        if (vars < 63)
+                            acc &= (std::uint64_t{2} << vars) - 1;
+                        groupAcc[static_cast<size_t>(g)] = acc;
+                    }
+                    groupVarBegin[static_cast<size_t>(G)] = nVar;
+
+                    // Special conditions: which kinds of pair pass.
+                    bool ratioPass[3][3] = {};
+                    if (kRatio) {
+                        const std::uint64_t m4 = (std::uint64_t{1} << a) | (std::uint64_t{1} << b) |
+                                                 (std::uint64_t{1} << c) | (std::uint64_t{1} << d);
+                        const int fc = Pop(m4 & p.fixMask), cc = Pop(m4 & p.coolMask);
+                        for (int i = 0; i < 3; ++i)
+                            for (int j = 0; j < 3; ++j)
+                                ratioPass[i][j] = p.ratioOk[fc + i][cc + j];
+                    }
+                    bool consPass[2][2] = {};
+                    if (kConsecutive) {
+                        const int g1 = b - a, g2 = c - b, g3 = d - c;
+                        const int r1 = (g1 == 1) + (g2 == 1) + (g3 == 1);
+                        const int r2 = (g1 == 1 && g2 == 1) + (g2 == 1 && g3 == 1);
+                        for (int x = 0; x < 2; ++x)
+                            for (int y = 0; y < 2; ++y) {
+                                const int x1 = r1 + x + y, x2 = r2 + (x && g3 == 1) + (x && y);
+                                consPass[x][y] = (p.consecOk[0] && x1 == 0) || (p.consecOk[1] && x1 == 1 && x2 == 0) ||
+                                                 (p.consecOk[2] && x1 == 2 && x2 == 0);
+                            }
+                    }
+
+                    const int first = t.start[d];
+                    const int eFirstEnd = t.start[d + 1]; // pairs with e = d + 1
+                    for (int w = first / 64; w < kPairWords; ++w) {
+                        const int lowBit = w * 64;
+                        std::uint64_t valid = ~std::uint64_t{0};
+                        if (first > lowBit)
+                            valid &= ~std::uint64_t{0} << (first - lowBit);
+                        if (kPairs < lowBit + 64)
+                            valid &= (std::uint64_t{1} << (kPairs - lowBit)) - 1;
+
+                        std::uint64_t Q[8] = {};
+                        for (int g = 0; g < G; ++g) {
+                            std::uint64_t P[7] = {};
+                            const int np = groupPlanes[static_cast<size_t>(g)];
+                            for (int v = groupVarBegin[static_cast<size_t>(g)]; v < groupVarBegin[static_cast<size_t>(g) + 1]; ++v) {
+                                const VarLane& L = varLanes[static_cast<size_t>(v)];
+                                const std::uint64_t x = (L.a0 ? L.k0[w] : 0) | (L.a1 ? L.k1[w] : 0) | (L.a2 ? L.k2[w] : 0);
+                                AddBit(P, np, x);
+                            }
+                            std::uint64_t pass = 0;
+                            for (std::uint64_t acc = groupAcc[static_cast<size_t>(g)]; acc; acc &= acc - 1)
+                                pass |= Equals(P, np, std::countr_zero(acc));
+                            AddBit(Q, totalPlanes, pass);
+                        }
+                        if (kRatio) {
+                            std::uint64_t pass = 0;
+                            for (int i = 0; i < 3; ++i)
+                                for (int j = 0; j < 3; ++j)
+                                    if (ratioPass[i][j])
+                                        pass |= t.fixKind[i][w] & t.coolKind[j][w];
+                            AddBit(Q, totalPlanes, pass);
+                        }
+                        if (kConsecutive) {
+                            std::uint64_t eNext = 0; // pairs with e = d + 1
+                            const int from = std::max(first, lowBit), to = std::min(eFirstEnd, lowBit + 64);
+                            if (to > from) {
+                                const int len = to - from;
+                                eNext = (len == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << len) - 1)) << (from - lowBit);
+                            }
+                            const std::uint64_t fNext = t.nextTo[w];
+                            std::uint64_t pass = 0;
+                            for (int x = 0; x < 2; ++x)
+                                for (int y = 0; y < 2; ++y)
+                                    if (consPass[x][y])
+                                        pass |= (x ? eNext : ~eNext) & (y ? fNext : ~fNext);
+                            AddBit(Q, totalPlanes, pass);
+                        }
+                        // Histogram and found records.
+                        for (int v = 0; v <= maxPasses; ++v)
+                            sink.hist[sink.required - v] += Pop(Equals(Q, totalPlanes, v) & valid);
+                        if (sink.required <= maxPasses) {
+                            for (std::uint64_t hit = Equals(Q, totalPlanes, sink.required) & valid; hit; hit &= hit - 1) {
+                                const int idx = lowBit + std::countr_zero(hit);
+                                rec[4] = t.pairE[idx];
+                                rec[5] = t.pairF[idx];
+                                Collect(sink, rec);
+                            }
+                        }
+                        // Pass counts as bytes.
+                        for (int byte = 0; byte < 8; ++byte) {
+                            std::uint64_t bytes = 0;
+                            for (int k = 0; k < totalPlanes; ++k)
+                                bytes |= t.spread[(Q[k] >> (8 * byte)) & 0xFF] << k;
+                            std::memcpy(passBytes + lowBit + 8 * byte, &bytes, 8);
+                        }
+                    }
+                    std::int32_t* out = sink.sum + r - first;
+                    const std::int32_t required = sink.required;
+                    for (int j = first; j < kPairs; ++j)
+                        out[j] = required - passBytes[j];
+                    r += kPairs - first;
+                }
+            }
+        }
+    }
+    maybeYield(total);
+}
+
 template <int NC>
 void RunFused(SearchState& s, const FusedPlan& p, const SpecialConditions& c, FusedSink& sink, int yields,
               const YieldFn& yield)
 {
-    if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount) {
+    if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount && !p.finalDigit && PairKernelEnabled()) {
+        auto t = std::make_unique<PairTables>();
+        BuildPairTables(p, 16 * NC, *t);
+        const int kind = (p.ratio ? 2 : 0) | (p.consecutive ? 1 : 0);
+        switch (kind) {
+        case 0: FusedFullTablePairs<NC, false, false>(p, *t, sink, yields, yield); break;
+        case 1: FusedFullTablePairs<NC, false, true>(p, *t, sink, yields, yield); break;
+        case 2: FusedFullTablePairs<NC, true, false>(p, *t, sink, yields, yield); break;
+        default: FusedFullTablePairs<NC, true, true>(p, *t, sink, yields, yield); break;
+        }
+    } else if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount) {
         const int kind = (p.ratio ? 4 : 0) | (p.finalDigit ? 2 : 0) | (p.consecutive ? 1 : 0);
         switch (kind) {
         case 0: FusedFullTable<NC, false, false, false>(p, sink, yields, yield); break;
