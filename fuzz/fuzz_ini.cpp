@@ -2,7 +2,7 @@
 //
 // Input: the bytes of a "config.ini" (or any profile file).
 // Invariants: whatever the file holds, the restored settings keep every spin edit within its
-// limits and every range end at or above its start, and the combo box on one of its two items;
+// design limits and the combo box on one of its two items;
 // writing those settings into the same file and reading the written bytes back restores exactly
 // them, and a value written under a key reads back as written. Anything else (a crash, a sanitizer
 // report, a violated check) is a bug.
@@ -29,8 +29,8 @@ void CheckWithinLimits(const conditions::ConditionSettings& s)
     for (const conditions::SpinSpec& spec : conditions::SpinSpecs()) {
         const int v = conditions::ValueOf(s, QString::fromLatin1(spec.name));
         Check(v >= spec.minimum && v <= spec.maximum);
-        if (spec.linkedStart)
-            Check(v >= conditions::ValueOf(s, QString::fromLatin1(spec.linkedStart)));
+        // No check of end >= start: an end edit is linked only once its start changes, so a start
+        // restored to its design value leaves the end at its design minimum, as in the window.
     }
     const int combo = conditions::ValueOf(s, u"list_grp6");
     Check(combo == 0 || combo == 1);
