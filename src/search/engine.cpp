@@ -102,7 +102,7 @@ bool MeetsAnyConsecutive(const SpecialConditions& c, const std::uint8_t* rec)
 inline int Pop(std::uint64_t x) { return __builtin_popcountll(x); }
 bool CpuHasPopcount() { return __builtin_cpu_supports("popcnt"); }
 #else
-inline int Pop(std::uint64_t x) { return Pop(x); }
+inline int Pop(std::uint64_t x) { return std::popcount(x); }
 bool CpuHasPopcount() { return true; }
 #endif
 
