@@ -68,10 +68,12 @@ TEST_P(SettingsFileFaults, AnUnreadableFileReadsAsDefaults)
     conditions::IniFile loop(path());
     EXPECT_FALSE(loop.loaded());
     EXPECT_EQ(conditions::ApplySavedSettings(loop, conditions::ConditionSettings{}), conditions::ConditionSettings{});
-    QFile::remove(path());
+}
 
+TEST_P(SettingsFileFaults, AFileWithoutReadPermissionReadsAsDefaults)
+{
     if (RunningAsRoot())
-        GTEST_SKIP() << "permission bits do not stop root; the looping link above covered unreadable";
+        GTEST_SKIP() << "permission bits do not stop root; AnUnreadableFileReadsAsDefaults covers it";
     ASSERT_TRUE(WriteAll(path(), FullSettingsFile()));
     ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0), 0);
     conditions::IniFile denied(path());
