@@ -39,7 +39,7 @@ void CheckWithinLimits(const conditions::ConditionSettings& s)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > 1 << 16)
+    if (size > 8192) // settings files are a few hundred bytes; larger inputs only slow the search
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     conditions::IniFile ini = conditions::IniFile::FromBytes(QStringLiteral("config.ini"), bytes);
