@@ -219,6 +219,23 @@ TEST_F(ExchangeFaults, ProgramFolderThatCannotHoldTheScratchFiles)
     EXPECT_EQ(Left(), QStringList{QStringLiteral("not-a-folder")});
 }
 
+// A scratch file's name taken by a folder: the answer cannot be put in place, a clean failure,
+// and the folder is left alone.
+TEST_F(ExchangeFaults, ScratchNameTakenByAFolder)
+{
+    for (const char* name : {"temp.tmp", "temp.mst", "get.tmp"})
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QLatin1String(name)));
+    TCUST_INFO rec = Member();
+    const server::LoginExchangeResult login =
+        server::RunLoginExchange(base(), QStringLiteral("full5"), QStringLiteral("pass5"), server::SharedKey(), rec);
+    EXPECT_EQ(login.outcome, server::LoginExchangeResult::NoAnswer);
+    EXPECT_EQ(rec, Member());
+    EXPECT_EQ(server::DownloadPackage(base(), 7).status, server::PackageDownload::DownloadFailed);
+    EXPECT_EQ(server::GetRecommendation(base(), Member(), server::SharedKey()).status,
+              server::RecommendGetResult::DownloadFailed);
+    EXPECT_EQ(Left(), (QStringList{QStringLiteral("get.tmp"), QStringLiteral("temp.mst"), QStringLiteral("temp.tmp")}));
+}
+
 TEST_F(ExchangeFaults, ReadOnlyProgramFolder)
 {
     if (RunningAsRoot())
