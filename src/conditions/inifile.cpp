@@ -227,6 +227,8 @@ bool IniFile::save(QString* error) const
             *error = f.errorString();
         return false;
     }
+    if (m_ownerOnly)
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray chunk = data;
     const bool injected = g_failWriteAfter >= 0 && g_failWriteAfter < data.size();
     if (injected)

@@ -51,6 +51,9 @@ public:
     // The file's text as save() would write it.
     QByteArray serialized() const;
     bool save(QString* error = nullptr) const;
+    // Saved files are readable and writable by their owner only, from the moment they are written
+    // (where the platform has such permissions): for files that hold a password.
+    void setOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
 
     // Test seam: the next saves write at most this many bytes and then fail (negative: off).
     static void SetFailWriteAfterForTests(qint64 bytes);
@@ -73,6 +76,7 @@ private:
     Found find(const QString& section, const QString& key) const;
     void insertLine(int at, const QString& line);
 
+    bool m_ownerOnly = false;
     QString m_path;
     QStringList m_lines;
     std::vector<LineInfo> m_info; // parallel to m_lines

@@ -34,8 +34,6 @@ bool& SumPending(SearchState& s)
     return s.tables.sumPending;
 }
 
-inline int NumberAt(const std::uint8_t* rec, int k) { return rec[k]; }
-
 inline bool InSet(const MemberLine& m, int n) { return n >= 0 && n <= 45 && m.numberSet[n]; }
 
 int NumberListValue(const MemberLine& m, const std::uint8_t* rec)
@@ -96,7 +94,13 @@ bool MeetsAnyConsecutive(const SpecialConditions& c, const std::uint8_t* rec)
 
 // ---- the fused scan ---------------------------------------------------------------------------
 #if QB_HAVE_SSE2
-#if defined(__GNUC__)
+// The fused scan is compiled for processors with a population-count instruction (every x86-64
+// processor of the last fifteen years); ScanAndTally checks for it before taking this path.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("popcnt"))), apply_to = function)
+inline int Pop(std::uint64_t x) { return __builtin_popcountll(x); }
+bool CpuHasPopcount() { return __builtin_cpu_supports("popcnt"); }
+#elif defined(__GNUC__)
 #pragma GCC push_options
 #pragma GCC target("popcnt")
 inline int Pop(std::uint64_t x) { return __builtin_popcountll(x); }
@@ -218,32 +222,6 @@ inline std::uint64_t HoldingLines(const Lanes<NC>& c, const __m128i* lo, const _
                 << (16 * i);
     }
     return bits;
-}
-
-// Passes of one valid record (strictly ascending numbers 1..45) whose numbers form `mask`.
-inline int SpecialPassesFromMask(const FusedPlan& p, std::uint64_t mask)
-{
-    int pass = 0;
-    if (p.ratio) {
-        const int fc = Pop(mask & p.fixMask);
-        const int cc = Pop(mask & p.coolMask);
-        pass += p.ratioOk[fc][cc] ? 1 : 0;
-    }
-    if (p.finalDigit) {
-        int figure = 0;
-        for (int d = 0; d < 10; ++d)
-            figure += Pop(mask & p.digitMask[d]) == 2 ? 1 : 0;
-        pass += p.finalOk[figure] ? 1 : 0;
-    }
-    if (p.consecutive) {
-        const std::uint64_t pairs = mask & (mask >> 1);
-        const int r1 = Pop(pairs);
-        const int r2 = Pop(pairs & (mask >> 2));
-        const bool ok = (p.consecOk[0] && r1 == 0) || (p.consecOk[1] && r1 == 1 && r2 == 0) ||
-                        (p.consecOk[2] && r1 == 2 && r2 == 0);
-        pass += ok ? 1 : 0;
-    }
-    return pass;
 }
 
 // Passes of any record, read byte by byte exactly as the separate passes read it.
@@ -503,7 +481,9 @@ void RunFused(SearchState& s, const FusedPlan& p, const SpecialConditions& c, Fu
         FusedRecords<NC>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield);
 }
 
-#if defined(__GNUC__)
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
 #pragma GCC pop_options
 #endif
 #endif // QB_HAVE_SSE2

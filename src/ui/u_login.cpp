@@ -242,6 +242,7 @@ void Tfrm_login::FormClose()
     ini.writeString(QStringLiteral("info"), QStringLiteral("USER_ID"), edit_id->text());
     ini.writeString(QStringLiteral("info"), QStringLiteral("USER_PW"), save ? edit_pw->text() : QString());
     // A failure to write is not reported. The file may hold a password: owner only.
+    ini.setOwnerOnly(true);
     if (ini.save())
         QFile::setPermissions(ini.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -168,3 +168,22 @@ TEST_F(IniFileTest, FailedSaveLeavesTargetUntouched)
     EXPECT_FALSE(nowhere.save(&error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+
+TEST(IniFileOwnerOnly, ANewFileIsWrittenForItsOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("userinfo.ini"));
+    const mode_t old = umask(022);
+    conditions::IniFile ini(path);
+    ini.setOwnerOnly(true);
+    ini.writeString(QStringLiteral("info"), QStringLiteral("USER_PW"), QStringLiteral("secret"));
+    ASSERT_TRUE(ini.save());
+    umask(old);
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+#endif

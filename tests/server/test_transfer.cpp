@@ -228,6 +228,21 @@ TEST(TransferTls, CertificateIsVerified) {
     EXPECT_EQ(DownloadToFile(url, target), 0);
     EXPECT_EQ(ReadAll(target), QByteArray("secret"));
 
+    // A trusted HTTPS answer that redirects to plain HTTP is not followed.
+    testsupport::LoopbackServer plain;
+    plain.http().Get("/plain", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("in clear", "text/plain");
+    });
+    ASSERT_TRUE(plain.Start());
+    const std::string plainUrl = plain.BaseUrl("http").toStdString() + "plain";
+    server.http().Get("/down", [plainUrl](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(plainUrl);
+    });
+    const QString downgraded = outDir.filePath(QStringLiteral("b.tmp"));
+    EXPECT_EQ(DownloadToFile(server.BaseUrl("https") + QStringLiteral("down"), downgraded), CURLE_UNSUPPORTED_PROTOCOL);
+    EXPECT_FALSE(QFile::exists(downgraded));
+    plain.Stop();
+
     SetCaFileForTests(QString());
     SetTransferLimitsForTests(DefaultTransferLimits());
 }
