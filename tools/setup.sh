@@ -1,6 +1,6 @@
 # Sourced by ./test and ./run: installs the Debian packages the build needs when they are missing.
 QUIBRANT_PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config python3
   qt6-base-dev libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
