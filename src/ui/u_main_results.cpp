@@ -66,10 +66,14 @@ void Tfrm_main::buildResultPanel()
     layout->addWidget(grid_viewdata);
     connect(grid_viewdata, &ui::ResultGrid::cellClicked, this, &Tfrm_main::grid_viewdataClickCell);
 
+    // At the upper right of the tab, beside its caption. The window has a fixed size, so a plain
+    // child placed there stays in place (a tab-bar corner widget is not shown by every style).
     lcd_total = new ui::LcdDisplay(QStringLiteral("lcd_total"), 7, tab_result);
     lcd_total->setFixedSize(77, 18);
     lcd_total->setValue(QStringLiteral("0"));
-    tab_result->setCornerWidget(lcd_total, Qt::TopRightCorner);
+    lcd_total->move(tab_result->width() - lcd_total->width() - 2, 2);
+    lcd_total->raise();
+    lcd_total->show();
 
     memo_send = new QPlainTextEdit(this);
     memo_send->setObjectName(QStringLiteral("memo_send"));

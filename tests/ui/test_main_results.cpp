@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QCheckBox>
+#include <QTabBar>
 #include <QFile>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -191,7 +192,10 @@ void TestMainResults::gridAndCountDisplayAtStart()
     QCOMPARE(lcd, w().lcd_total);
     QCOMPARE(lcd->digits(), 7);
     QCOMPARE(lcd->value(), QStringLiteral("0"));
-    QCOMPARE(w().tab_result->cornerWidget(Qt::TopRightCorner), lcd);
+    // At the upper right of the result tab, level with its caption, and drawn above the tab.
+    QCOMPARE(lcd->parentWidget(), static_cast<QWidget*>(w().tab_result));
+    QCOMPARE(lcd->geometry().right(), w().tab_result->width() - 3);
+    QVERIFY(lcd->geometry().top() < w().tab_result->tabBar()->height());
     QVERIFY(lcd->isVisible());
     QVERIFY(!w().memo_send->isVisible());
 
