@@ -58,13 +58,19 @@ void AppendRatioGroup(std::vector<std::u16string>& out, const std::array<bool, 7
 
 } // namespace
 
-int CountGroupLines(const std::vector<std::u16string>& lines)
+search::SpecialConditions SpecialConditionsOf(const ConditionSettings& settings)
 {
-    int n = 0;
-    for (const auto& line : lines)
-        if (line.find(u"group|") != std::u16string::npos)
-            ++n;
-    return n;
+    search::SpecialConditions c;
+    c.expertSetting = settings.list_grp6 == kExpertSetting;
+    for (int i = 0; i < 5; ++i)
+        c.ratio[i] = settings.special.chk_grp6[static_cast<size_t>(i)];
+    for (int i = 0; i < 4; ++i)
+        c.finalDigit[i] = settings.special.chkg_grp2[static_cast<size_t>(i)];
+    for (int i = 0; i < 3; ++i)
+        c.consecutive[i] = settings.special.chkg_grp3[static_cast<size_t>(i)];
+    c.fix_no = settings.fix_no.toStdU16String();
+    c.cool_no = settings.cool_no.toStdU16String();
+    return c;
 }
 
 ConditionScript BuildConditionScript(const ConditionSettings& s)
@@ -115,7 +121,7 @@ ConditionScript BuildConditionScript(const ConditionSettings& s)
         out.push_back(Member(pool, s.edit_sno, s.edit_eno));
     }
 
-    script.ALL_FILTER_CNT = CountGroupLines(out);
+    script.ALL_FILTER_CNT = search::CountGroupLines(out);
     return script;
 }
 

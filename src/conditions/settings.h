@@ -4,6 +4,8 @@
 // Arrays are indexed from 0 for the control numbered 1: chk_grp2[0] is chk_grp2_1,
 // edit_grp1_s[4] is edit_grp1_s5, no_check[i] is pool item i (the number i + 1).
 
+#include "engine.h"
+
 #include <QString>
 
 #include <array>
@@ -62,7 +64,8 @@ struct ConditionScript {
 // is checked); groups numbered 1, 2, ... in that order. Validates nothing: values go in as given.
 ConditionScript BuildConditionScript(const ConditionSettings& settings);
 
-// Counts lines holding "group|" anywhere, the rule the search uses to recognise group lines.
-int CountGroupLines(const std::vector<std::u16string>& lines);
+// The special conditions the search reads from the panels (the expert ratio, shared final digits,
+// consecutive numbers) with the session's fixed and long-absent lists.
+search::SpecialConditions SpecialConditionsOf(const ConditionSettings& settings);
 
 } // namespace conditions

@@ -1,6 +1,6 @@
 #include "sample.h"
 
-#include "textsplit.h"
+#include "script.h"
 
 #include <chrono>
 #include <cstdio>
@@ -8,16 +8,12 @@
 namespace results {
 namespace {
 
+// The numbers 1..45 of a session list; a piece that is not a number reads as 0, which no
+// combination holds.
 void Flags(std::u16string_view list, bool flags[46])
 {
-    std::fill(flags, flags + 46, false);
-    std::vector<std::u16string> items;
-    search::SplitAtChars(u",", u"", list, items);
-    for (const auto& item : items) {
-        int v = 0;
-        if (search::TryParseInt(item, v) && v >= 1 && v <= 45)
-            flags[v] = true;
-    }
+    search::NumberFlags(list, flags);
+    flags[0] = false;
 }
 
 std::string Ratio(int a, int b)
@@ -25,6 +21,16 @@ std::string Ratio(int a, int b)
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d:%d", a, b);
     return buf;
+}
+
+std::string FixedAbsentText(const std::uint8_t* rec, const bool fix[46], const bool cool[46])
+{
+    int f = 0, c = 0;
+    for (int k = 0; k < 6; ++k) {
+        f += (rec[k] <= 45 && fix[rec[k]]) ? 1 : 0;
+        c += (rec[k] <= 45 && cool[rec[k]]) ? 1 : 0;
+    }
+    return Ratio(f, c);
 }
 
 } // namespace
@@ -106,12 +112,7 @@ std::string FixedAbsentRatio(const std::uint8_t* rec, std::u16string_view fixNo,
     bool fix[46], cool[46];
     Flags(fixNo, fix);
     Flags(coolNo, cool);
-    int f = 0, c = 0;
-    for (int k = 0; k < 6; ++k) {
-        f += (rec[k] <= 45 && fix[rec[k]]) ? 1 : 0;
-        c += (rec[k] <= 45 && cool[rec[k]]) ? 1 : 0;
-    }
-    return Ratio(f, c);
+    return FixedAbsentText(rec, fix, cool);
 }
 
 ResultSample DrawSample(const std::uint8_t* table, std::int32_t count, std::int32_t limit, std::u16string_view fixNo,
@@ -131,12 +132,7 @@ ResultSample DrawSample(const std::uint8_t* table, std::int32_t count, std::int3
         row.sum = CombinationSum(rec);
         row.oddEven = OddEvenRatio(rec);
         row.lowHigh = LowHighRatio(rec);
-        int f = 0, c = 0;
-        for (int k = 0; k < 6; ++k) {
-            f += (rec[k] <= 45 && fix[rec[k]]) ? 1 : 0;
-            c += (rec[k] <= 45 && cool[rec[k]]) ? 1 : 0;
-        }
-        row.fixedAbsent = Ratio(f, c);
+        row.fixedAbsent = FixedAbsentText(rec, fix, cool);
         out.rows.push_back(std::move(row));
     }
     return out;

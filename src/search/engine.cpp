@@ -19,19 +19,12 @@ namespace {
 
 // SUM_JOHAP_RESULT is allocated without zeroing; the fused scan writes every entry itself and
 // everything else zeroes it first.
-void EnsureSumZeroed(SearchState& s, bool& pending)
+void EnsureSumZeroed(SearchState& s)
 {
-    if (pending) {
+    if (s.tables.sumPending) {
         std::fill(s.SUM_JOHAP_RESULT.begin(), s.SUM_JOHAP_RESULT.end(), 0);
-        pending = false;
+        s.tables.sumPending = false;
     }
-}
-
-// Per-state flag kept beside the public fields without widening the struct's contract.
-bool& SumPending(SearchState& s)
-{
-    // The sentinel lives in the last, otherwise unused, entry's twin: we keep it in the tables.
-    return s.tables.sumPending;
 }
 
 inline bool InSet(const MemberLine& m, int n) { return n >= 0 && n <= 45 && m.numberSet[n]; }
@@ -282,6 +275,36 @@ inline void Record(FusedSink& sink, std::int64_t r, int pass, const std::uint8_t
         Collect(sink, rec);
 }
 
+template <int NC>
+void LoadBounds(const FusedPlan& p, __m128i* lo, __m128i* hi)
+{
+    for (int i = 0; i < NC; ++i) {
+        lo[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.lo + 16 * i));
+        hi[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.hi + 16 * i));
+    }
+}
+
+// The scan's yields, one per group, spread evenly over the records.
+class YieldPoints {
+public:
+    YieldPoints(int yields, std::int64_t total, const YieldFn& yield) : m_yields(yields), m_total(total), m_yield(yield) {}
+    // Yields for every point up to record r.
+    void reach(std::int64_t r)
+    {
+        while (m_done < m_yields && r >= m_total * m_done / m_yields) {
+            ++m_done;
+            if (m_yield)
+                m_yield();
+        }
+    }
+
+private:
+    int m_yields;
+    int m_done = 0;
+    std::int64_t m_total;
+    const YieldFn& m_yield;
+};
+
 // The full table, generated in the order BuildFullCombinationTable writes it. For every prefix of
 // five numbers the line states are worked out once for the two cases the sixth number can make
 // (it adds 0 or 1 to each line's count); each record then only flips the lines its last number
@@ -290,10 +313,7 @@ template <int NC, bool kRatio, bool kFinal, bool kConsecutive>
 void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const YieldFn& yield)
 {
     __m128i lo[NC], hi[NC];
-    for (int i = 0; i < NC; ++i) {
-        lo[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.lo + 16 * i));
-        hi[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.hi + 16 * i));
-    }
+    LoadBounds<NC>(p, lo, hi);
     // Lanes touched by number n in the sixth position.
     std::uint64_t touch[46] = {};
     for (int n = 1; n <= 45; ++n)
@@ -307,15 +327,7 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
         ratioKind[n] = static_cast<std::uint8_t>(((p.fixMask >> n) & 1) * 2 + ((p.coolMask >> n) & 1));
 
     const int G = static_cast<int>(p.groupMask.size());
-    const std::int64_t total = kFullTableCount;
-    int yieldsDone = 0;
-    auto maybeYield = [&](std::int64_t r) {
-        while (yieldsDone < yields && r >= total * yieldsDone / yields) {
-            ++yieldsDone;
-            if (yield)
-                yield();
-        }
-    };
+    YieldPoints yieldPoints(yields, kFullTableCount, yield);
     std::vector<std::int64_t> histEven(static_cast<size_t>(sink.required) + 1, 0), histOdd(histEven);
     std::int64_t* hist2[2] = {histEven.data(), histOdd.data()};
 
@@ -332,7 +344,7 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
         const std::uint64_t m1 = std::uint64_t{1} << a;
         rec[0] = static_cast<std::uint8_t>(a);
         for (int b = a + 1; b <= 41; ++b) {
-            maybeYield(r);
+            yieldPoints.reach(r);
             const Lanes<NC> s2 = AddLanes(s1, p.add[1][b]);
             const std::uint64_t m2 = m1 | (std::uint64_t{1} << b);
             rec[1] = static_cast<std::uint8_t>(b);
@@ -424,7 +436,7 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
             }
         }
     }
-    maybeYield(total);
+    yieldPoints.reach(kFullTableCount);
     for (int k = 0; k <= sink.required; ++k)
         sink.hist[k] += hist2[0][k] + hist2[1][k];
 }
@@ -435,22 +447,13 @@ void FusedRecords(const FusedPlan& p, const SpecialConditions& c, const std::uin
                   FusedSink& sink, int yields, const YieldFn& yield)
 {
     __m128i lo[NC], hi[NC];
-    for (int i = 0; i < NC; ++i) {
-        lo[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.lo + 16 * i));
-        hi[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.hi + 16 * i));
-    }
+    LoadBounds<NC>(p, lo, hi);
     Lanes<NC> zero;
     for (int i = 0; i < NC; ++i)
         zero.v[i] = _mm_setzero_si128();
-    int yieldsDone = 0;
-    for (std::int64_t r = 0; r <= count; ++r) {
-        while (yieldsDone < yields && r >= count * yieldsDone / yields) {
-            ++yieldsDone;
-            if (yield)
-                yield();
-        }
-        if (r == count)
-            break;
+    YieldPoints yieldPoints(yields, count, yield);
+    for (std::int64_t r = 0; r < count; ++r) {
+        yieldPoints.reach(r);
         const std::uint8_t* rec = table + 6 * r;
         Lanes<NC> sum = zero;
         for (int k = 0; k < 6; ++k)
@@ -459,6 +462,7 @@ void FusedRecords(const FusedPlan& p, const SpecialConditions& c, const std::uin
         pass += SpecialPassesFromBytes(p, c, rec);
         Record(sink, r, pass, rec);
     }
+    yieldPoints.reach(count);
 }
 
 template <int NC>
@@ -491,20 +495,6 @@ void RunFused(SearchState& s, const FusedPlan& p, const SpecialConditions& c, Fu
 } // namespace
 
 // ---- public operations ------------------------------------------------------------------------
-
-void NumberFlags(std::u16string_view list, bool flags[46])
-{
-    std::fill(flags, flags + 46, false);
-    std::vector<std::u16string> items;
-    SplitAtChars(u",", u"", list, items);
-    for (const auto& item : items) {
-        int v = 0;
-        if (!TryParseInt(item, v))
-            v = 0;
-        if (v >= 0 && v <= 45)
-            flags[v] = true;
-    }
-}
 
 int SharedFinalDigitFigure(const std::uint8_t* rec)
 {
@@ -710,7 +700,7 @@ void EvaluateBracketFormula(SearchState& s, std::u16string_view text)
 
 void ScanConditionGroups(SearchState& s, const YieldFn& yield)
 {
-    EnsureSumZeroed(s, SumPending(s));
+    EnsureSumZeroed(s);
     const std::int64_t count = s.ALL_JOHAP_CNT;
     std::vector<std::uint32_t> counter(static_cast<size_t>(count) + 1, 0);
     const std::uint8_t* table = s.ALL_JOHAP.data();
@@ -769,24 +759,24 @@ int ApplyRatioCondition(SearchState& s, const SpecialConditions& c, int required
 {
     if (!c.expertSetting)
         return requiredCount;
-    EnsureSumZeroed(s, SumPending(s));
+    EnsureSumZeroed(s);
+    if (!AnyOf(c.ratio, 5))
+        return requiredCount;
     bool fix[46], cool[46];
     NumberFlags(c.fix_no, fix);
     NumberFlags(c.cool_no, cool);
+    // One sweep for all ticked boxes: the choices exclude each other (fixed count 6 - i, long-absent
+    // count i), so a record gains at most one pass.
     const std::uint8_t* table = s.ALL_JOHAP.data();
-    for (int i = 1; i <= 5; ++i) {
-        if (!c.ratio[i - 1])
-            continue;
-        for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r) {
-            const std::uint8_t* rec = table + 6 * r;
-            int fc = 0, cc = 0;
-            for (int k = 0; k < 6; ++k) {
-                fc += (rec[k] <= 45 && fix[rec[k]]) ? 1 : 0;
-                cc += (rec[k] <= 45 && cool[rec[k]]) ? 1 : 0;
-            }
-            if (fc == 6 - i && cc == i)
-                ++s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
+    for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r) {
+        const std::uint8_t* rec = table + 6 * r;
+        int fc = 0, cc = 0;
+        for (int k = 0; k < 6; ++k) {
+            fc += (rec[k] <= 45 && fix[rec[k]]) ? 1 : 0;
+            cc += (rec[k] <= 45 && cool[rec[k]]) ? 1 : 0;
         }
+        if (cc >= 1 && cc <= 5 && fc == 6 - cc && c.ratio[cc - 1])
+            ++s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
     }
     return requiredCount;
 }
@@ -795,7 +785,7 @@ int ApplyFinalDigitCondition(SearchState& s, const SpecialConditions& c, int req
 {
     if (!AnyOf(c.finalDigit, 4))
         return requiredCount;
-    EnsureSumZeroed(s, SumPending(s));
+    EnsureSumZeroed(s);
     const std::uint8_t* table = s.ALL_JOHAP.data();
     for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r)
         if (MeetsFinalDigitChoice(c, SharedFinalDigitFigure(table + 6 * r)))
@@ -807,7 +797,7 @@ int ApplyConsecutiveCondition(SearchState& s, const SpecialConditions& c, int re
 {
     if (!AnyOf(c.consecutive, 3))
         return requiredCount;
-    EnsureSumZeroed(s, SumPending(s));
+    EnsureSumZeroed(s);
     const std::uint8_t* table = s.ALL_JOHAP.data();
     for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r)
         if (MeetsAnyConsecutive(c, table + 6 * r))
@@ -817,7 +807,7 @@ int ApplyConsecutiveCondition(SearchState& s, const SpecialConditions& c, int re
 
 int TallyMissCounts(SearchState& s, int requiredCount)
 {
-    EnsureSumZeroed(s, SumPending(s));
+    EnsureSumZeroed(s);
     RequireHistogram(s, requiredCount);
     for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r) {
         std::int32_t& entry = s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
@@ -914,13 +904,11 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yiel
         }
     }
 #endif
+    // The passes' own count of the required conditions is the default above; the caller's rules.
     ScanConditionGroups(s, yield);
-    int required = RequiredConditionCount(0, SpecialConditions{}) + static_cast<int>(s.tables.groups.size()) +
-                   (c.expertSetting ? 1 : 0);
-    required = ApplyRatioCondition(s, c, required);
-    required = ApplyFinalDigitCondition(s, c, required);
-    required = ApplyConsecutiveCondition(s, c, required);
-    (void)required; // equals the default count; the caller's count rules
+    ApplyRatioCondition(s, c, requiredCount);
+    ApplyFinalDigitCondition(s, c, requiredCount);
+    ApplyConsecutiveCondition(s, c, requiredCount);
     return TallyMissCounts(s, requiredCount);
 }
 

@@ -117,6 +117,5 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yiel
 // Scan order helpers for the literal meaning of the special choices (shared with tests).
 int SharedFinalDigitFigure(const std::uint8_t* rec);
 bool MeetsConsecutiveChoice(const std::uint8_t* rec, int choice); // choice 0..2
-void NumberFlags(std::u16string_view list, bool flags[46]);
 
 } // namespace search

@@ -48,6 +48,20 @@ ScriptError::ScriptError(int line_, const std::string& what)
 {
 }
 
+void NumberFlags(std::u16string_view list, bool flags[46])
+{
+    std::fill(flags, flags + 46, false);
+    std::vector<std::u16string> items;
+    SplitAtChars(u",", u"", list, items);
+    for (const auto& item : items) {
+        int v = 0;
+        if (!TryParseInt(item, v))
+            v = 0;
+        if (v >= 0 && v <= 45)
+            flags[v] = true;
+    }
+}
+
 bool IsGroupLine(std::u16string_view line) { return line.find(u"group|") != std::u16string_view::npos; }
 
 int CountGroupLines(const std::vector<std::u16string>& lines)
@@ -129,15 +143,7 @@ ScriptTables ReadScript(const std::vector<std::u16string>& lines)
                 t.formulas.push_back(RewriteFormula(source));
                 m.formulaIndex = static_cast<int>(t.formulas.size());
             } else {
-                std::vector<std::u16string> items;
-                SplitAtChars(u",", u"", source, items);
-                for (const auto& item : items) {
-                    int v = 0;
-                    if (!TryParseInt(item, v))
-                        v = 0;
-                    if (v >= 0 && v <= 45)
-                        m.numberSet[v] = true;
-                }
+                NumberFlags(source, m.numberSet);
             }
             const std::u16string& pos = FieldAt(mf, 1, mLine, "position list");
             std::vector<std::u16string> pitems;

@@ -235,9 +235,8 @@ LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, 
         return result;
     }
 
-    QStringList lines;
-    ReadAnswerFile(scratch, lines);
-    QFile::remove(scratch);
+    const std::optional<QByteArray> bytes = TakeScratchFile(scratch);
+    const QStringList lines = bytes ? AnswerLinesFromBytes(*bytes) : QStringList();
 
     ApplyLoginAnswer(lines, id, key, rec);
     result.lines = lines;

@@ -77,20 +77,12 @@ PackageDownload DownloadPackage(const QString& baseUrl, int fileId) {
         QFile::remove(scratch);
         return result;
     }
-    QFile f(scratch);
-    QByteArray bytes;
-    bool readOk = f.open(QIODevice::ReadOnly);
-    if (readOk) {
-        bytes = f.readAll();
-        readOk = f.error() == QFileDevice::NoError;
-        f.close();
-    }
-    QFile::remove(scratch);
-    if (!readOk) {
+    const std::optional<QByteArray> bytes = TakeScratchFile(scratch);
+    if (!bytes) {
         result.status = PackageDownload::UnpackFailed;
         return result;
     }
-    UnpackResult unpacked = UnpackPackageStream(bytes);
+    UnpackResult unpacked = UnpackPackageStream(*bytes);
     if (!unpacked.ok) {
         result.status = PackageDownload::UnpackFailed;
         return result;

@@ -47,20 +47,12 @@ RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& r
         r.status = RecommendGetResult::NoAnswerFile;
         return r;
     }
-    QFile f(scratch);
-    QByteArray bytes;
-    bool read = f.open(QIODevice::ReadOnly);
-    if (read) {
-        bytes = f.readAll();
-        read = f.error() == QFileDevice::NoError;
-        f.close();
-    }
-    QFile::remove(scratch);
-    if (!read) {
+    const std::optional<QByteArray> bytes = TakeScratchFile(scratch);
+    if (!bytes) {
         r.status = RecommendGetResult::AnswerUnreadable;
         return r;
     }
-    return ReadRecommendGetAnswer(bytes);
+    return ReadRecommendGetAnswer(*bytes);
 }
 
 RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes) {

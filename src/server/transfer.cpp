@@ -50,6 +50,20 @@ void GlobalInit() {
 
 } // namespace
 
+std::optional<QByteArray> TakeScratchFile(const QString& filePath)
+{
+    QFile f(filePath);
+    std::optional<QByteArray> bytes;
+    if (f.open(QIODevice::ReadOnly)) {
+        QByteArray data = f.readAll();
+        if (f.error() == QFileDevice::NoError)
+            bytes = std::move(data);
+        f.close();
+    }
+    QFile::remove(filePath);
+    return bytes;
+}
+
 TransferLimits DefaultTransferLimits() {
     return kDefaultLimits;
 }

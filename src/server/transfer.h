@@ -1,8 +1,11 @@
 #pragma once
 // The one transport: a blocking HTTP(S) GET of an address into a file, over libcurl.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace server {
 
@@ -12,6 +15,10 @@ namespace server {
 // temporary file beside filePath and renamed over it only on success: after a failure no file is
 // left at filePath (a stale one is removed too).
 int DownloadToFile(const QString& url, const QString& filePath);
+
+// Reads a downloaded scratch file whole and deletes it (also when it cannot be read).
+// nullopt when it cannot be opened or read.
+std::optional<QByteArray> TakeScratchFile(const QString& filePath);
 
 struct TransferLimits {
     long connectTimeoutMs; // connection set-up

@@ -446,13 +446,11 @@ void Tfrm_main::list_grp6Change()
     }
 }
 
-void Tfrm_main::EnableConditionInputs(bool enabled)
+namespace {
+// The hour-glass while the inputs are off; the normal arrow (no override left) when they are on.
+void ShowBusyCursor(bool busy)
 {
-    for (auto it = m_inputs.crbegin(); it != m_inputs.crend(); ++it)
-        (*it)->setEnabled(enabled);
-    if (enabled)
-        list_grp6Change();
-    if (enabled) {
+    if (!busy) {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     } else if (QApplication::overrideCursor()) {
@@ -460,6 +458,16 @@ void Tfrm_main::EnableConditionInputs(bool enabled)
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
+}
+} // namespace
+
+void Tfrm_main::EnableConditionInputs(bool enabled)
+{
+    for (auto it = m_inputs.crbegin(); it != m_inputs.crend(); ++it)
+        (*it)->setEnabled(enabled);
+    if (enabled)
+        list_grp6Change();
+    ShowBusyCursor(!enabled);
 }
 
 void Tfrm_main::EnablePackageOnlyInputs(bool enabled)
@@ -469,14 +477,7 @@ void Tfrm_main::EnablePackageOnlyInputs(bool enabled)
     btn_best_no->setEnabled(false);
     btn_process->setEnabled(enabled);
     btn_save->setEnabled(enabled);
-    if (enabled) {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    } else if (QApplication::overrideCursor()) {
-        QApplication::changeOverrideCursor(Qt::WaitCursor);
-    } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    ShowBusyCursor(!enabled);
 }
 
 // --- Number pool -----------------------------------------------------------------------------

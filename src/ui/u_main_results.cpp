@@ -25,21 +25,6 @@ namespace {
 QString U8(const char* utf8) { return QString::fromUtf8(utf8); }
 QString U8(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-search::SpecialConditions SpecialConditionsOf(const conditions::ConditionSettings& settings)
-{
-    search::SpecialConditions c;
-    c.expertSetting = settings.list_grp6 == conditions::kExpertSetting;
-    for (int i = 0; i < 5; ++i)
-        c.ratio[i] = settings.special.chk_grp6[static_cast<size_t>(i)];
-    for (int i = 0; i < 4; ++i)
-        c.finalDigit[i] = settings.special.chkg_grp2[static_cast<size_t>(i)];
-    for (int i = 0; i < 3; ++i)
-        c.consecutive[i] = settings.special.chkg_grp3[static_cast<size_t>(i)];
-    c.fix_no = settings.fix_no.toStdU16String();
-    c.cool_no = settings.cool_no.toStdU16String();
-    return c;
-}
-
 // The script lines the builder left in memo_copy.
 std::vector<std::u16string> ScriptLines(const QPlainTextEdit* memo)
 {
@@ -142,8 +127,8 @@ void Tfrm_main::RunConditionSearch()
     std::vector<std::u16string> script = ScriptLines(memo_copy);
     if (script.empty())
         return;
-    const search::SpecialConditions specials = SpecialConditionsOf(settings);
-    const int required = search::RequiredConditionCount(conditions::CountGroupLines(script), specials);
+    const search::SpecialConditions specials = conditions::SpecialConditionsOf(settings);
+    const int required = search::RequiredConditionCount(search::CountGroupLines(script), specials);
 
     search::FillWorkingTable(S);
     EmptyResultGrid();

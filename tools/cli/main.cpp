@@ -199,15 +199,7 @@ int Search(int argc, char** argv)
             return kRefused;
         }
         script = built.lines;
-        specials.expertSetting = expert;
-        for (int i = 0; i < 5; ++i)
-            specials.ratio[i] = settings.special.chk_grp6[static_cast<size_t>(i)];
-        for (int i = 0; i < 4; ++i)
-            specials.finalDigit[i] = settings.special.chkg_grp2[static_cast<size_t>(i)];
-        for (int i = 0; i < 3; ++i)
-            specials.consecutive[i] = settings.special.chkg_grp3[static_cast<size_t>(i)];
-        specials.fix_no = settings.fix_no.toStdU16String();
-        specials.cool_no = settings.cool_no.toStdU16String();
+        specials = conditions::SpecialConditionsOf(settings);
         if (script.empty()) {
             Write("found 0\n");
             return 0;
