@@ -73,7 +73,8 @@ void BM_TableRead(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(SumBytes(s.ALL_JOHAP.data(), s.ALL_JOHAP.size()));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(s.ALL_JOHAP.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(s.ALL_JOHAP.size()));
 }
 BENCHMARK(BM_TableRead)->Unit(benchmark::kMillisecond);
 

@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
     if (size > 8192)
         return 0;
     const QString key = QStringLiteral("QB7x2K9mP4wZ");
-    const QString bytes =
-        QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString bytes = QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     if (server::DecodeUtf8Text(bytes).size() > bytes.size())
         std::abort();
@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     // The input as answer lines, once as raw text (hexadecimal or not) and once scrambled as the
     // service would send it, so that the decoded pieces and items are reached too.
     const QStringList raw =
-        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))
-            .split(QLatin1Char('\n'));
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split(QLatin1Char('\n'));
     QStringList scrambled;
     for (const QString& line : bytes.split(QLatin1Char('\x01')))
         scrambled.append(server::MakeRequestKey(line, key));

@@ -19,13 +19,15 @@
 #include <string>
 
 namespace {
-void Check(bool ok) {
+void Check(bool ok)
+{
     if (!ok)
         std::abort();
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     double vars[7] = {};
     static const char16_t* const kNames[] = {u"A", u"B", u"C", u"D", u"E", u"F", u"G"};
     std::size_t i = 0;

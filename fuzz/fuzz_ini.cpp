@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckWithinLimits(restored);
 
     // A value taken from the input, written under a key and read back.
-    const QString value = QString::fromUtf8(bytes.left(40)).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString value = QString::fromUtf8(bytes.left(40))
+                              .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                              .replace(QLatin1Char('\n'), QLatin1Char(' '));
     ini.writeString(QStringLiteral("fuzz"), QStringLiteral("probe"), value);
     Check(ini.readString(QStringLiteral("fuzz"), QStringLiteral("probe"), QString()) == value);
 

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     // First 24 bytes: four records; the rest: the script.
     const size_t tableBytes = size < 24 ? size : 24;
     std::vector<std::u16string> lines;
-    const std::u16string text = search::FromUtf8(std::string(reinterpret_cast<const char*>(data) + tableBytes, size - tableBytes));
+    const std::u16string text =
+        search::FromUtf8(std::string(reinterpret_cast<const char*>(data) + tableBytes, size - tableBytes));
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(u'\n', start);

@@ -13,7 +13,8 @@
 #include <cstring>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
     if (size > (1u << 16))
         return 0;
 
@@ -39,14 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
 
     // Raw package bytes, length field included.
-    (void)server::UnpackPackageStream(
-        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    (void)server::UnpackPackageStream(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
 
     const std::vector<std::uint8_t> block = server::SynLZCompress(data, size);
     std::vector<std::uint8_t> back(size);
     size_t written = 0;
-    if (!server::SynLZDecompress(block.data(), block.size(), back.data(), back.size(), &written) ||
-        written != size || (size > 0 && std::memcmp(back.data(), data, size) != 0))
+    if (!server::SynLZDecompress(block.data(), block.size(), back.data(), back.size(), &written) || written != size ||
+        (size > 0 && std::memcmp(back.data(), data, size) != 0))
         std::abort();
     return 0;
 }

@@ -38,7 +38,10 @@ QByteArray Scrambled(const QString& plain)
     return server::MakeRequestKey(QString::fromLatin1(plain.toUtf8()), server::SharedKey()).toLatin1();
 }
 
-QByteArray RawAnswer(const QByteArray& file) { return QByteArray(1, '\0') + file; }
+QByteArray RawAnswer(const QByteArray& file)
+{
+    return QByteArray(1, '\0') + file;
+}
 
 QByteArray PlainAnswer(const QString& line1, const QString& line2)
 {
@@ -56,13 +59,15 @@ void LoginAnswers()
     Write("fuzz_login_answer", "success_level5", RawAnswer(Scrambled(l5) + "\r\n" + Scrambled(l5b) + "\r\n"));
     Write("fuzz_login_answer", "success_level4", RawAnswer(Scrambled(QStringLiteral("김|kim|4|20|7|-1")) + "\n"));
     Write("fuzz_login_answer", "success_level3_short_line2",
-          RawAnswer(Scrambled(QStringLiteral("이|lee|3|5")) + "\r\n" + Scrambled(QStringLiteral("fix:1\ncool:2")) + "\r\n"));
+          RawAnswer(Scrambled(QStringLiteral("이|lee|3|5")) + "\r\n" + Scrambled(QStringLiteral("fix:1\ncool:2")) +
+                    "\r\n"));
     Write("fuzz_login_answer", "success_level2_bom",
           RawAnswer("\xEF\xBB\xBF" + Scrambled(QStringLiteral("무료|free|2|0")) + "\r\n"));
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     Write("fuzz_login_answer", "success_utf16",
           RawAnswer(utf16(QString::fromLatin1(Scrambled(QStringLiteral("박|park|5|9|1|2"))) + QStringLiteral("\r\n"))));
-    Write("fuzz_login_answer", "error_apply_first", RawAnswer(QStringLiteral("ERROR:프로그램 사용 신청후 이용하세요\r\n").toUtf8()));
+    Write("fuzz_login_answer", "error_apply_first",
+          RawAnswer(QStringLiteral("ERROR:프로그램 사용 신청후 이용하세요\r\n").toUtf8()));
     Write("fuzz_login_answer", "error_withdrawn_outranks",
           RawAnswer(QStringLiteral("ERROR:탈퇴한 회원, 접근이 틀립니다 신청후").toUtf8()));
     Write("fuzz_login_answer", "error_other", RawAnswer("ERROR:db down\r\n"));
@@ -70,7 +75,8 @@ void LoginAnswers()
     Write("fuzz_login_answer", "plain_level5", PlainAnswer(l5, l5b));
     Write("fuzz_login_answer", "plain_level3_no_values",
           PlainAnswer(QStringLiteral("a|b|3|x"), QStringLiteral("fix\ncool:\nbest:1\nview:z\n:on\ncut")));
-    Write("fuzz_login_answer", "plain_broken_utf8", PlainAnswer(QString::fromLatin1("\xED\x99|\xC3|5|1|2|3"), QString()));
+    Write("fuzz_login_answer", "plain_broken_utf8",
+          PlainAnswer(QString::fromLatin1("\xED\x99|\xC3|5|1|2|3"), QString()));
 }
 
 void RecommendAnswers()

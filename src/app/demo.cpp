@@ -38,7 +38,10 @@ QTextStream& Out()
     return out;
 }
 
-QString OneLine(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral(" / ")); }
+QString OneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QStringLiteral(" / "));
+}
 
 // Runs fn from the event loop (so an exception in a handler takes the program's own path to the
 // error report) and returns once it has run, or false after timeoutMs.
@@ -158,14 +161,14 @@ int main(int argc, char* argv[])
 
     // The login exchange is the real one; it is only timed, to tell the service's share apart.
     qint64 loginExchangeMs = 0;
-    Tfrm_login::SetLoginExchangeForTests([&](const QString& baseUrl, const QString& i, const QString& p,
-                                             const QString& key, TCUST_INFO& rec) {
-        QElapsedTimer t;
-        t.start();
-        server::LoginExchangeResult r = server::RunLoginExchange(baseUrl, i, p, key, rec);
-        loginExchangeMs = t.elapsed();
-        return r;
-    });
+    Tfrm_login::SetLoginExchangeForTests(
+        [&](const QString& baseUrl, const QString& i, const QString& p, const QString& key, TCUST_INFO& rec) {
+            QElapsedTimer t;
+            t.start();
+            server::LoginExchangeResult r = server::RunLoginExchange(baseUrl, i, p, key, rec);
+            loginExchangeMs = t.elapsed();
+            return r;
+        });
 
     Out() << "service: " << server::ServiceBaseUrl() << "\n";
     Out() << "1. login as " << id << "\n";

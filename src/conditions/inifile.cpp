@@ -26,10 +26,15 @@ QString Decode(const QByteArray& bytes)
     return QString::fromUtf8(bytes);
 }
 
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-bool IsQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
+bool IsQuote(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
 
 QString Unquote(QString v)
 {
@@ -140,7 +145,10 @@ IniFile::Found IniFile::find(const QString& section, const QString& key) const
     return r;
 }
 
-bool IniFile::hasSection(const QString& section) const { return find(section, {}).sectionLine >= 0; }
+bool IniFile::hasSection(const QString& section) const
+{
+    return find(section, {}).sectionLine >= 0;
+}
 
 bool IniFile::hasKey(const QString& section, const QString& key) const
 {
@@ -250,6 +258,9 @@ bool IniFile::save(QString* error) const
     return true;
 }
 
-void IniFile::SetFailWriteAfterForTests(qint64 bytes) { g_failWriteAfter = bytes; }
+void IniFile::SetFailWriteAfterForTests(qint64 bytes)
+{
+    g_failWriteAfter = bytes;
+}
 
 } // namespace conditions

@@ -6,7 +6,10 @@
 
 namespace conditions {
 
-int PoolCount(const Pool& pool) { return int(std::count(pool.begin(), pool.end(), true)); }
+int PoolCount(const Pool& pool)
+{
+    return int(std::count(pool.begin(), pool.end(), true));
+}
 
 void ApplyPoolMenuAction(Pool& pool, int tag)
 {

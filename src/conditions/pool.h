@@ -14,8 +14,15 @@ using Pool = std::array<bool, 45>;
 int PoolCount(const Pool& pool);
 
 // PopupMenu1 item tags.
-enum PoolMenuTag { kTagSelectAll = 1, kTagClearAll = 2, kTagBand1 = 3, kTagBand10 = 4, kTagBand20 = 5,
-                   kTagBand30 = 6, kTagBand40 = 7 };
+enum PoolMenuTag {
+    kTagSelectAll = 1,
+    kTagClearAll = 2,
+    kTagBand1 = 3,
+    kTagBand10 = 4,
+    kTagBand20 = 5,
+    kTagBand30 = 6,
+    kTagBand40 = 7
+};
 
 // Tag 1 checks everything, 2 unchecks everything, 3..7 toggle each item of the band 01-09, 10-19,
 // 20-29, 30-39, 40-45; any other tag changes nothing.
@@ -42,8 +49,8 @@ ExpertButtonStep ExpertButtonPlan(int level, const QString& best_no);
 
 inline const QString kNoticeCaption = QStringLiteral("알림");
 inline const QString kNoExpertNumbersText = QStringLiteral("전문가 추천번호가 없는 상태입니다.");
-inline const QString kClearAndSetExpertText =
-    QStringLiteral("이전의 모든 번호를 지우고 전문가 추천번호로 설정하시겠습니까?\n[예 : 지우기]  [아니오 : 기존번호유지]");
+inline const QString kClearAndSetExpertText = QStringLiteral(
+    "이전의 모든 번호를 지우고 전문가 추천번호로 설정하시겠습니까?\n[예 : 지우기]  [아니오 : 기존번호유지]");
 inline const QString kExpertNumbersSetText = QStringLiteral("전문가 번호가 설정되었습니다.!!");
 
 } // namespace conditions

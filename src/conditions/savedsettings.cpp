@@ -12,26 +12,21 @@ constexpr SettingKey kKeys[] = {
     {"chk_grp2_1", K::CheckBox},   {"chk_grp2_2", K::CheckBox},   {"chk_grp2_3", K::CheckBox},
     {"chk_grp2_4", K::CheckBox},   {"chk_grp2_5", K::CheckBox},   {"chk_grp2_6", K::CheckBox},
     {"chk_grp2_7", K::CheckBox},   {"chk_grp2_8", K::CheckBox},   {"chk_grp2_9", K::CheckBox},
-    {"chk_grp2_10", K::CheckBox},
-    {"chkg_grp2_3", K::CheckBox},  {"chkg_grp2_2", K::CheckBox},  {"chkg_grp2_1", K::CheckBox},
-    {"chkg_grp2_4", K::CheckBox},
-    {"chkg_grp3_1", K::CheckBox},  {"chkg_grp3_2", K::CheckBox},  {"chkg_grp3_3", K::CheckBox},
-    {"chk_grp4_1", K::CheckBox},   {"chk_grp4_2", K::CheckBox},   {"chk_grp4_3", K::CheckBox},
-    {"chk_grp4_4", K::CheckBox},   {"chk_grp4_5", K::CheckBox},   {"chk_grp4_6", K::CheckBox},
-    {"chk_grp4_7", K::CheckBox},
+    {"chk_grp2_10", K::CheckBox},  {"chkg_grp2_3", K::CheckBox},  {"chkg_grp2_2", K::CheckBox},
+    {"chkg_grp2_1", K::CheckBox},  {"chkg_grp2_4", K::CheckBox},  {"chkg_grp3_1", K::CheckBox},
+    {"chkg_grp3_2", K::CheckBox},  {"chkg_grp3_3", K::CheckBox},  {"chk_grp4_1", K::CheckBox},
+    {"chk_grp4_2", K::CheckBox},   {"chk_grp4_3", K::CheckBox},   {"chk_grp4_4", K::CheckBox},
+    {"chk_grp4_5", K::CheckBox},   {"chk_grp4_6", K::CheckBox},   {"chk_grp4_7", K::CheckBox},
     {"chk_grp5_1", K::CheckBox},   {"chk_grp5_2", K::CheckBox},   {"chk_grp5_3", K::CheckBox},
     {"chk_grp5_4", K::CheckBox},   {"chk_grp5_5", K::CheckBox},   {"chk_grp5_6", K::CheckBox},
-    {"chk_grp5_7", K::CheckBox},
-    {"edit_grp6_s1", K::SpinEdit}, {"edit_grp6_e1", K::SpinEdit}, {"edit_grp6_s2", K::SpinEdit},
-    {"edit_grp6_e2", K::SpinEdit},
-    {"list_grp6", K::ComboBox},
+    {"chk_grp5_7", K::CheckBox},   {"edit_grp6_s1", K::SpinEdit}, {"edit_grp6_e1", K::SpinEdit},
+    {"edit_grp6_s2", K::SpinEdit}, {"edit_grp6_e2", K::SpinEdit}, {"list_grp6", K::ComboBox},
     {"chk_grp6_1", K::CheckBox},   {"chk_grp6_2", K::CheckBox},   {"chk_grp6_3", K::CheckBox},
-    {"chk_grp6_4", K::CheckBox},   {"chk_grp6_5", K::CheckBox},
-    {"edit_sno", K::SpinEdit},     {"edit_eno", K::SpinEdit},
-    {"edit_grp1_s1", K::SpinEdit}, {"edit_grp1_e1", K::SpinEdit}, {"edit_grp1_s2", K::SpinEdit},
-    {"edit_grp1_e2", K::SpinEdit}, {"edit_grp1_s3", K::SpinEdit}, {"edit_grp1_e3", K::SpinEdit},
-    {"edit_grp1_s4", K::SpinEdit}, {"edit_grp1_e4", K::SpinEdit}, {"edit_grp1_s5", K::SpinEdit},
-    {"edit_grp1_e5", K::SpinEdit},
+    {"chk_grp6_4", K::CheckBox},   {"chk_grp6_5", K::CheckBox},   {"edit_sno", K::SpinEdit},
+    {"edit_eno", K::SpinEdit},     {"edit_grp1_s1", K::SpinEdit}, {"edit_grp1_e1", K::SpinEdit},
+    {"edit_grp1_s2", K::SpinEdit}, {"edit_grp1_e2", K::SpinEdit}, {"edit_grp1_s3", K::SpinEdit},
+    {"edit_grp1_e3", K::SpinEdit}, {"edit_grp1_s4", K::SpinEdit}, {"edit_grp1_e4", K::SpinEdit},
+    {"edit_grp1_s5", K::SpinEdit}, {"edit_grp1_e5", K::SpinEdit},
 };
 static_assert(std::size(kKeys) == 53);
 
@@ -47,7 +42,10 @@ constexpr SpinSpec kSpins[] = {
 };
 static_assert(std::size(kSpins) == 16);
 
-bool Is(QStringView name, const char* s) { return name == QLatin1String(s); }
+bool Is(QStringView name, const char* s)
+{
+    return name == QLatin1String(s);
+}
 
 // "prefix" + number 1..count at the end of name, or -1.
 int Index(QStringView name, const char* prefix, int count)
@@ -108,8 +106,14 @@ bool* BoolSlot(ConditionSettings& s, QStringView name)
 
 } // namespace
 
-std::span<const SettingKey> SettingKeys() { return kKeys; }
-std::span<const SpinSpec> SpinSpecs() { return kSpins; }
+std::span<const SettingKey> SettingKeys()
+{
+    return kKeys;
+}
+std::span<const SpinSpec> SpinSpecs()
+{
+    return kSpins;
+}
 
 const SpinSpec* FindSpinSpec(QStringView name)
 {

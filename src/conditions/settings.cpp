@@ -5,19 +5,19 @@
 namespace conditions {
 namespace {
 
-constexpr const char16_t* kBandLists[5] = {
-    u"01,02,03,04,05,06,07,08,09", u"10,11,12,13,14,15,16,17,18,19", u"20,21,22,23,24,25,26,27,28,29",
-    u"30,31,32,33,34,35,36,37,38,39", u"40,41,42,43,44,45"};
+constexpr const char16_t* kBandLists[5] = {u"01,02,03,04,05,06,07,08,09", u"10,11,12,13,14,15,16,17,18,19",
+                                           u"20,21,22,23,24,25,26,27,28,29", u"30,31,32,33,34,35,36,37,38,39",
+                                           u"40,41,42,43,44,45"};
 
 // Pieces of the excluded-final-digit list, in box order (final digit 1..9, then 0).
 constexpr const char16_t* kFinalDigitPieces[10] = {
     u"01,11,21,31,41,", u"02,12,22,32,42,", u"03,13,23,33,43,", u"04,14,24,34,44,", u"05,15,25,35,45,",
     u"06,16,26,36,",    u"07,17,27,37,",    u"08,18,28,38,",    u"09,19,29,39,",    u"10,20,30,40,"};
 
-constexpr const char16_t* kRepeatLines[10] = {
-    u"01,11,21,31,41|0|3|5", u"02,12,22,32,42|0|3|5", u"03,13,23,33,43|0|3|5", u"04,14,24,34,44|0|3|5",
-    u"05,15,25,35,45|0|3|5", u"06,16,26,36|0|3|4",    u"07,17,27,37|0|3|4",    u"08,18,28,38|0|3|4",
-    u"09,19,29,39|0|3|4",    u"10,20,30,40|0|3|4"};
+constexpr const char16_t* kRepeatLines[10] = {u"01,11,21,31,41|0|3|5", u"02,12,22,32,42|0|3|5", u"03,13,23,33,43|0|3|5",
+                                              u"04,14,24,34,44|0|3|5", u"05,15,25,35,45|0|3|5", u"06,16,26,36|0|3|4",
+                                              u"07,17,27,37|0|3|4",    u"08,18,28,38|0|3|4",    u"09,19,29,39|0|3|4",
+                                              u"10,20,30,40|0|3|4"};
 
 constexpr const char16_t* kOddList = u"01,03,05,07,09,11,13,15,17,19,21,23,25,27,29,31,33,35,37,39,41,43,45";
 constexpr const char16_t* kHighList = u"06,07,08,09,16,17,18,19,26,27,28,29,36,37,38,39";
@@ -40,8 +40,8 @@ std::u16string Member(std::u16string_view list, int lo, int hi)
 }
 
 // A ratio group: the checked boxes' lines, preceded by a group line when there is at least one.
-void AppendRatioGroup(std::vector<std::u16string>& out, const std::array<bool, 7>& boxes,
-                      const char16_t* list, bool countsFirstFigure, int& k)
+void AppendRatioGroup(std::vector<std::u16string>& out, const std::array<bool, 7>& boxes, const char16_t* list,
+                      bool countsFirstFigure, int& k)
 {
     std::vector<std::u16string> members;
     for (int i = 0; i < 7; ++i) {

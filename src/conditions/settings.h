@@ -16,8 +16,8 @@ namespace conditions {
 
 // Conditions the search evaluates itself; the script builder never reads them.
 struct SpecialSettings {
-    std::array<bool, 4> chkg_grp2{};  // shared final digits: 외동끝수, 쌍동끝수, 쓰리동끝수, 동끝없음
-    std::array<bool, 3> chkg_grp3{};  // consecutive pairs: 0개, 1개, 2개 연번
+    std::array<bool, 4> chkg_grp2{}; // shared final digits: 외동끝수, 쌍동끝수, 쓰리동끝수, 동끝없음
+    std::array<bool, 3> chkg_grp3{}; // consecutive pairs: 0개, 1개, 2개 연번
     std::array<bool, 5> chk_grp6{true, true, true, true, true}; // expert ratios 5:1 .. 1:5
 
     bool operator==(const SpecialSettings&) const = default;
@@ -40,7 +40,7 @@ struct ConditionSettings {
     int edit_grp6_s2 = 1, edit_grp6_e2 = 1; // long-absent range
     std::array<bool, 45> no_check = AllChecked();
     int edit_sno = 1, edit_eno = 5;
-    QString fix_no;  // the session's lists as the service sent them
+    QString fix_no; // the session's lists as the service sent them
     QString cool_no;
     SpecialSettings special;
 

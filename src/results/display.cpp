@@ -4,7 +4,8 @@
 
 namespace results {
 
-const char* const kNoResultText = "검색결과 해당 조건에 만족하는 조합이 존재하지 않습니다.\n\n조건을 다시 조정해 주세요!";
+const char* const kNoResultText =
+    "검색결과 해당 조건에 만족하는 조합이 존재하지 않습니다.\n\n조건을 다시 조정해 주세요!";
 const char* const kCheckFixedAbsentText = "[당번수/장기미출수]를 확인하세요.!!";
 const char* const kSavedText = "추출된 자료가 저장되었습니다.";
 const char* const kNoticeCaption = "알림";
@@ -22,8 +23,8 @@ std::string GroupedCount(long long value)
 {
     // Work on the magnitude as unsigned so that the most negative value is formatted too.
     const bool negative = value < 0;
-    unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value)
-                                            : static_cast<unsigned long long>(value);
+    unsigned long long magnitude =
+        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     std::string digits = std::to_string(magnitude);
     std::string out;
     out.reserve(digits.size() + digits.size() / 3 + 1);
@@ -58,10 +59,14 @@ void SortRows(std::vector<ResultRow>& rows, int column, bool ascending)
 {
     auto key = [column](const ResultRow& r) -> const std::string& {
         switch (column) {
-        case 2: return r.oddEven;
-        case 3: return r.lowHigh;
-        case 4: return r.fixedAbsent;
-        default: return r.combination;
+        case 2:
+            return r.oddEven;
+        case 3:
+            return r.lowHigh;
+        case 4:
+            return r.fixedAbsent;
+        default:
+            return r.combination;
         }
     };
     if (column == 1) {

@@ -21,13 +21,13 @@ std::string GroupedCount(long long value);
 // that says a random sample of `limit` is shown; the package extraction always uses the long form.
 std::string FoundMessageText(long long found, long long limit);
 std::string FoundSampleMessageText(long long found, long long limit);
-extern const char* const kNoResultText;        // nothing met the conditions
+extern const char* const kNoResultText;         // nothing met the conditions
 extern const char* const kCheckFixedAbsentText; // expert setting without fixed or long-absent numbers
-extern const char* const kSavedText;           // the result file was written
-extern const char* const kNoticeCaption;       // "알림"
-extern const char* const kErrorCaption;        // "오류"
+extern const char* const kSavedText;            // the result file was written
+extern const char* const kNoticeCaption;        // "알림"
+extern const char* const kErrorCaption;         // "오류"
 extern const char* const kSaveDialogTitle;
-extern const char* const kSaveDialogFilter;    // Qt file-dialog filter syntax
+extern const char* const kSaveDialogFilter; // Qt file-dialog filter syntax
 extern const char* const kSaveDialogSuffix;
 
 // Header sort. A click on the current sort column while it is ascending sorts descending; every

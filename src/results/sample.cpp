@@ -37,12 +37,15 @@ std::string FixedAbsentText(const std::uint8_t* rec, const bool fix[46], const b
 
 std::mt19937_64& ProgramRandom()
 {
-    static std::mt19937_64 rng(static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    static std::mt19937_64 rng(
+        static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     return rng;
 }
 
-void SeedProgramRandom(std::uint64_t seed) { ProgramRandom().seed(seed); }
+void SeedProgramRandom(std::uint64_t seed)
+{
+    ProgramRandom().seed(seed);
+}
 
 std::vector<std::int32_t> ShuffledIndexList(std::int32_t count, std::mt19937_64& rng)
 {

@@ -27,7 +27,10 @@ void EnsureSumZeroed(SearchState& s)
     }
 }
 
-inline bool InSet(const MemberLine& m, int n) { return n >= 0 && n <= 45 && m.numberSet[n]; }
+inline bool InSet(const MemberLine& m, int n)
+{
+    return n >= 0 && n <= 45 && m.numberSet[n];
+}
 
 int NumberListValue(const MemberLine& m, const std::uint8_t* rec)
 {
@@ -73,8 +76,8 @@ bool AnyOf(const bool* b, int n)
 
 bool MeetsFinalDigitChoice(const SpecialConditions& c, int figure)
 {
-    return (c.finalDigit[3] && figure == 0) || (c.finalDigit[0] && figure == 1) ||
-           (c.finalDigit[1] && figure == 2) || (c.finalDigit[2] && figure == 3);
+    return (c.finalDigit[3] && figure == 0) || (c.finalDigit[0] && figure == 1) || (c.finalDigit[1] && figure == 2) ||
+           (c.finalDigit[2] && figure == 3);
 }
 
 bool MeetsAnyConsecutive(const SpecialConditions& c, const std::uint8_t* rec)
@@ -91,22 +94,40 @@ bool MeetsAnyConsecutive(const SpecialConditions& c, const std::uint8_t* rec)
 // processor of the last fifteen years); ScanAndTally checks for it before taking this path.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("popcnt"))), apply_to = function)
-inline int Pop(std::uint64_t x) { return __builtin_popcountll(x); }
-bool CpuHasPopcount() { return __builtin_cpu_supports("popcnt"); }
+inline int Pop(std::uint64_t x)
+{
+    return __builtin_popcountll(x);
+}
+bool CpuHasPopcount()
+{
+    return __builtin_cpu_supports("popcnt");
+}
 #elif defined(__GNUC__)
 #pragma GCC push_options
 #pragma GCC target("popcnt")
-inline int Pop(std::uint64_t x) { return __builtin_popcountll(x); }
-bool CpuHasPopcount() { return __builtin_cpu_supports("popcnt"); }
+inline int Pop(std::uint64_t x)
+{
+    return __builtin_popcountll(x);
+}
+bool CpuHasPopcount()
+{
+    return __builtin_cpu_supports("popcnt");
+}
 #else
-inline int Pop(std::uint64_t x) { return std::popcount(x); }
-bool CpuHasPopcount() { return true; }
+inline int Pop(std::uint64_t x)
+{
+    return std::popcount(x);
+}
+bool CpuHasPopcount()
+{
+    return true;
+}
 #endif
 
 constexpr int kMaxLanes = 64;
 
 struct FusedPlan {
-    int chunks = 0;                        // 16-lane vectors in use
+    int chunks = 0;                                 // 16-lane vectors in use
     alignas(16) std::uint8_t add[6][47][kMaxLanes]; // contribution of number n at position k (46: above 45)
     alignas(16) std::uint8_t lo[kMaxLanes];
     alignas(16) std::uint8_t hi[kMaxLanes];
@@ -190,13 +211,11 @@ bool BuildFusedPlan(const ScriptTables& t, const SpecialConditions& c, FusedPlan
     return true;
 }
 
-template <int NC>
-struct Lanes {
+template <int NC> struct Lanes {
     __m128i v[NC];
 };
 
-template <int NC>
-inline Lanes<NC> AddLanes(const Lanes<NC>& a, const std::uint8_t* row)
+template <int NC> inline Lanes<NC> AddLanes(const Lanes<NC>& a, const std::uint8_t* row)
 {
     Lanes<NC> r;
     for (int i = 0; i < NC; ++i)
@@ -204,15 +223,13 @@ inline Lanes<NC> AddLanes(const Lanes<NC>& a, const std::uint8_t* row)
     return r;
 }
 
-template <int NC>
-inline std::uint64_t HoldingLines(const Lanes<NC>& c, const __m128i* lo, const __m128i* hi)
+template <int NC> inline std::uint64_t HoldingLines(const Lanes<NC>& c, const __m128i* lo, const __m128i* hi)
 {
     std::uint64_t bits = 0;
     for (int i = 0; i < NC; ++i) {
         const __m128i ge = _mm_cmpeq_epi8(_mm_max_epu8(c.v[i], lo[i]), c.v[i]);
         const __m128i le = _mm_cmpeq_epi8(_mm_min_epu8(c.v[i], hi[i]), c.v[i]);
-        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ge, le))))
-                << (16 * i);
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ge, le)))) << (16 * i);
     }
     return bits;
 }
@@ -275,8 +292,7 @@ inline void Record(FusedSink& sink, std::int64_t r, int pass, const std::uint8_t
         Collect(sink, rec);
 }
 
-template <int NC>
-void LoadBounds(const FusedPlan& p, __m128i* lo, __m128i* hi)
+template <int NC> void LoadBounds(const FusedPlan& p, __m128i* lo, __m128i* hi)
 {
     for (int i = 0; i < NC; ++i) {
         lo[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(p.lo + 16 * i));
@@ -287,7 +303,8 @@ void LoadBounds(const FusedPlan& p, __m128i* lo, __m128i* hi)
 // The scan's yields, one per group, spread evenly over the records.
 class YieldPoints {
 public:
-    YieldPoints(int yields, std::int64_t total, const YieldFn& yield) : m_yields(yields), m_total(total), m_yield(yield) {}
+    YieldPoints(int yields, std::int64_t total, const YieldFn& yield) : m_yields(yields), m_total(total), m_yield(yield)
+    {}
     // Yields for every point up to record r.
     void reach(std::int64_t r)
     {
@@ -374,7 +391,8 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                                 varyAccept[nv++] = p.groupAccept[static_cast<size_t>(g)];
                             } else
                                 base += static_cast<int>((p.groupAccept[static_cast<size_t>(g)] >>
-                                                          Pop(h0 & p.groupMask[static_cast<size_t>(g)])) & 1u);
+                                                          Pop(h0 & p.groupMask[static_cast<size_t>(g)])) &
+                                                         1u);
                         }
                         // Special conditions for this prefix.
                         int ratioOk[4] = {0, 0, 0, 0};
@@ -472,14 +490,30 @@ void RunFused(SearchState& s, const FusedPlan& p, const SpecialConditions& c, Fu
     if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount) {
         const int kind = (p.ratio ? 4 : 0) | (p.finalDigit ? 2 : 0) | (p.consecutive ? 1 : 0);
         switch (kind) {
-        case 0: FusedFullTable<NC, false, false, false>(p, sink, yields, yield); break;
-        case 1: FusedFullTable<NC, false, false, true>(p, sink, yields, yield); break;
-        case 2: FusedFullTable<NC, false, true, false>(p, sink, yields, yield); break;
-        case 3: FusedFullTable<NC, false, true, true>(p, sink, yields, yield); break;
-        case 4: FusedFullTable<NC, true, false, false>(p, sink, yields, yield); break;
-        case 5: FusedFullTable<NC, true, false, true>(p, sink, yields, yield); break;
-        case 6: FusedFullTable<NC, true, true, false>(p, sink, yields, yield); break;
-        default: FusedFullTable<NC, true, true, true>(p, sink, yields, yield); break;
+        case 0:
+            FusedFullTable<NC, false, false, false>(p, sink, yields, yield);
+            break;
+        case 1:
+            FusedFullTable<NC, false, false, true>(p, sink, yields, yield);
+            break;
+        case 2:
+            FusedFullTable<NC, false, true, false>(p, sink, yields, yield);
+            break;
+        case 3:
+            FusedFullTable<NC, false, true, true>(p, sink, yields, yield);
+            break;
+        case 4:
+            FusedFullTable<NC, true, false, false>(p, sink, yields, yield);
+            break;
+        case 5:
+            FusedFullTable<NC, true, false, true>(p, sink, yields, yield);
+            break;
+        case 6:
+            FusedFullTable<NC, true, true, false>(p, sink, yields, yield);
+            break;
+        default:
+            FusedFullTable<NC, true, true, true>(p, sink, yields, yield);
+            break;
         }
     } else
         FusedRecords<NC>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield);
@@ -521,10 +555,14 @@ bool MeetsConsecutiveChoice(const std::uint8_t* rec, int choice)
             run[w] += all ? 1 : 0;
         }
     switch (choice) {
-    case 0: return run[1] + run[2] + run[3] + run[4] + run[5] == 0;
-    case 1: return run[1] == 1 && run[2] == 0;
-    case 2: return run[1] == 2 && run[2] == 0;
-    default: return false;
+    case 0:
+        return run[1] + run[2] + run[3] + run[4] + run[5] == 0;
+    case 1:
+        return run[1] == 1 && run[2] == 0;
+    case 2:
+        return run[1] == 2 && run[2] == 0;
+    default:
+        return false;
     }
 }
 
@@ -677,17 +715,26 @@ void EvaluateBracketFormula(SearchState& s, std::u16string_view text)
             const std::int32_t v = number % tk.divisor;
             std::int32_t& t = s.TEMP_JOHAP[static_cast<size_t>(r)];
             switch (op) {
-            case 0: t = v; break;
-            case 1: t = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) + static_cast<std::uint32_t>(v)); break;
-            case 2: t = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) - static_cast<std::uint32_t>(v)); break;
-            case 3: t = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) * static_cast<std::uint32_t>(v)); break;
+            case 0:
+                t = v;
+                break;
+            case 1:
+                t = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) + static_cast<std::uint32_t>(v));
+                break;
+            case 2:
+                t = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) - static_cast<std::uint32_t>(v));
+                break;
+            case 3:
+                t = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) * static_cast<std::uint32_t>(v));
+                break;
             case 4:
                 if (v == 0)
                     failedFrom = std::min(failedFrom, r);
                 else
                     t = t / v;
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -718,7 +765,8 @@ void ScanConditionGroups(SearchState& s, const YieldFn& yield)
                 if (formula.find(u'[') != std::u16string::npos) {
                     EvaluateBracketFormula(s, formula);
                     for (std::int64_t r = 0; r < count; ++r)
-                        counter[static_cast<size_t>(r)] += s.tables.holds(m, s.TEMP_JOHAP[static_cast<size_t>(r)]) ? 1 : 0;
+                        counter[static_cast<size_t>(r)] +=
+                            s.tables.holds(m, s.TEMP_JOHAP[static_cast<size_t>(r)]) ? 1 : 0;
                     continue;
                 }
                 evaluator.ClearExpressions();
@@ -878,7 +926,8 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yiel
     if (requiredCount < 0)
         requiredCount = RequiredConditionCount(s.ALL_FILTER_CNT, c);
 #if QB_HAVE_SSE2
-    if (CpuHasPopcount() && requiredCount >= maxPasses && s.SUM_JOHAP_RESULT.size() >= static_cast<size_t>(s.ALL_JOHAP_CNT)) {
+    if (CpuHasPopcount() && requiredCount >= maxPasses &&
+        s.SUM_JOHAP_RESULT.size() >= static_cast<size_t>(s.ALL_JOHAP_CNT)) {
         auto plan = std::make_unique<FusedPlan>();
         if (BuildFusedPlan(s.tables, c, *plan)) {
             RequireHistogram(s, requiredCount);
@@ -887,10 +936,18 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yiel
             FusedSink sink{s.SUM_JOHAP_RESULT.data(), hist.data(), requiredCount, &s.foundRecords};
             const int yields = static_cast<int>(s.tables.groups.size());
             switch (plan->chunks) {
-            case 1: RunFused<1>(s, *plan, c, sink, yields, yield); break;
-            case 2: RunFused<2>(s, *plan, c, sink, yields, yield); break;
-            case 3: RunFused<3>(s, *plan, c, sink, yields, yield); break;
-            default: RunFused<4>(s, *plan, c, sink, yields, yield); break;
+            case 1:
+                RunFused<1>(s, *plan, c, sink, yields, yield);
+                break;
+            case 2:
+                RunFused<2>(s, *plan, c, sink, yields, yield);
+                break;
+            case 3:
+                RunFused<3>(s, *plan, c, sink, yields, yield);
+                break;
+            default:
+                RunFused<4>(s, *plan, c, sink, yields, yield);
+                break;
             }
             s.SUM_JOHAP_RESULT[static_cast<size_t>(s.ALL_JOHAP_CNT)] = 0;
             s.tables.sumPending = false;

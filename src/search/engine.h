@@ -16,20 +16,13 @@ constexpr int kFullTableCount = 8145060;
 constexpr std::size_t kFullTableBytes = 48870360;
 
 // A vector whose resize leaves new elements uninitialised (the engine writes every byte itself).
-template <typename T>
-struct DefaultInitAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
+template <typename T> struct DefaultInitAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
         using other = DefaultInitAllocator<U>;
     };
     using std::allocator<T>::allocator;
-    template <typename U>
-    void construct(U* p) noexcept
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args)
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args)
     {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
@@ -39,35 +32,35 @@ using IntArray = std::vector<std::int32_t, DefaultInitAllocator<std::int32_t>>;
 
 // The special conditions that are read from their check boxes, not from the script.
 struct SpecialConditions {
-    bool expertSetting = false;   // list_grp6 on "전문가": the fixed:long-absent ratio takes part
-    bool ratio[5] = {};           // chk_grp6_1..5: 5:1, 4:2, 3:3, 2:4, 1:5
-    std::u16string fix_no;        // the session's fixed numbers
-    std::u16string cool_no;       // the session's long-absent numbers
-    bool finalDigit[4] = {};      // chkg_grp2_1..4: 외동끝수, 쌍동끝수, 쓰리동끝수, 동끝없음
-    bool consecutive[3] = {};     // chkg_grp3_1..3: 0개, 1개, 2개 연번
+    bool expertSetting = false; // list_grp6 on "전문가": the fixed:long-absent ratio takes part
+    bool ratio[5] = {};         // chk_grp6_1..5: 5:1, 4:2, 3:3, 2:4, 1:5
+    std::u16string fix_no;      // the session's fixed numbers
+    std::u16string cool_no;     // the session's long-absent numbers
+    bool finalDigit[4] = {};    // chkg_grp2_1..4: 외동끝수, 쌍동끝수, 쓰리동끝수, 동끝없음
+    bool consecutive[3] = {};   // chkg_grp3_1..3: 0개, 1개, 2개 연번
 };
 
 using YieldFn = std::function<void()>;
 using MessageFn = std::function<void(const std::u16string&)>;
 
 struct SearchState {
-    ByteArray ALL_JOHAP;               // the working table, six bytes per record
+    ByteArray ALL_JOHAP; // the working table, six bytes per record
     int ALL_JOHAP_CNT = 0;
-    ByteArray RECOMMEND_JOHAP;         // the package's records
-    bool FLAG_RECOMMEND = false;       // true: scan a copy of the package
-    int ALL_FILTER_CNT = 0;            // group lines of the script
-    IntArray SUM_JOHAP_RESULT;         // passes per record, then miss counts
+    ByteArray RECOMMEND_JOHAP;                  // the package's records
+    bool FLAG_RECOMMEND = false;                // true: scan a copy of the package
+    int ALL_FILTER_CNT = 0;                     // group lines of the script
+    IntArray SUM_JOHAP_RESULT;                  // passes per record, then miss counts
     std::vector<std::int32_t> SUM_GROUP_RESULT; // records per miss count
-    IntArray TEMP_JOHAP;               // one value per record for a bracket formula
+    IntArray TEMP_JOHAP;                        // one value per record for a bracket formula
 
     // Diagnostics shown as a plain box with an OK button (formula error, tally guard).
     MessageFn PlainMessage;
 
     // Engine bookkeeping.
-    ScriptTables tables;               // built by ReadConditionScript, dropped at the end of the scan
-    bool fullTableInOrder = false;     // ALL_JOHAP is exactly the full table, in order
-    bool scanTallied = false;          // the fused scan already tallied and collected the found records
-    ByteArray foundRecords;            // collected by the fused scan
+    ScriptTables tables;           // built by ReadConditionScript, dropped at the end of the scan
+    bool fullTableInOrder = false; // ALL_JOHAP is exactly the full table, in order
+    bool scanTallied = false;      // the fused scan already tallied and collected the found records
+    ByteArray foundRecords;        // collected by the fused scan
     // The full table is kept after a search has replaced ALL_JOHAP by its result set, so that the
     // next search over the full table does not have to build it again (it is never written to).
     ByteArray fullTableSpare;

@@ -66,7 +66,8 @@ enum Op : std::uint8_t {
     kRandG,
 };
 
-int StackEffect(Op op) {
+int StackEffect(Op op)
+{
     if (op == kPushConst || op == kPushVar || op == kRandom)
         return 1;
     if (op == kJumpIfZero)
@@ -83,65 +84,50 @@ struct Function {
 };
 
 constexpr Function kFunctions[] = {
-    {"abs", 1, kAbs},
-    {"sqr", 1, kSqr},
-    {"sqrt", 1, kSqrt},
-    {"round", 1, kRound},
-    {"trunc", 1, kTrunc},
-    {"exp", 1, kExp},
-    {"ln", 1, kLn},
-    {"log10", 1, kLog10},
-    {"sin", 1, kSin},
-    {"cos", 1, kCos},
-    {"tan", 1, kTan},
-    {"arcsin", 1, kArcSin},
-    {"arccos", 1, kArcCos},
-    {"arctan", 1, kArcTan},
-    {"sinh", 1, kSinh},
-    {"cosh", 1, kCosh},
-    {"tanh", 1, kTanh},
-    {"arcsinh", 1, kArcSinh},
-    {"arccosh", 1, kArcCosh},
-    {"arctanh", 1, kArcTanh},
-    {"degtorad", 1, kDegToRad},
-    {"radtodeg", 1, kRadToDeg},
-    {"max", 2, kMax},
-    {"min", 2, kMin},
-    {"logn", 2, kLogN},
-    {"power", 2, kPow},
-    {"pow", 2, kPow},
-    {"intpower", 2, kIntPower},
-    {"arctan2", 2, kArcTan2},
-    {"randg", 2, kRandG},
+    {"abs", 1, kAbs},           {"sqr", 1, kSqr},           {"sqrt", 1, kSqrt},       {"round", 1, kRound},
+    {"trunc", 1, kTrunc},       {"exp", 1, kExp},           {"ln", 1, kLn},           {"log10", 1, kLog10},
+    {"sin", 1, kSin},           {"cos", 1, kCos},           {"tan", 1, kTan},         {"arcsin", 1, kArcSin},
+    {"arccos", 1, kArcCos},     {"arctan", 1, kArcTan},     {"sinh", 1, kSinh},       {"cosh", 1, kCosh},
+    {"tanh", 1, kTanh},         {"arcsinh", 1, kArcSinh},   {"arccosh", 1, kArcCosh}, {"arctanh", 1, kArcTanh},
+    {"degtorad", 1, kDegToRad}, {"radtodeg", 1, kRadToDeg}, {"max", 2, kMax},         {"min", 2, kMin},
+    {"logn", 2, kLogN},         {"power", 2, kPow},         {"pow", 2, kPow},         {"intpower", 2, kIntPower},
+    {"arctan2", 2, kArcTan2},   {"randg", 2, kRandG},
 };
 
-const Function* FindFunction(const std::string& name) {
+const Function* FindFunction(const std::string& name)
+{
     for (const Function& f : kFunctions)
         if (name == f.name)
             return &f;
     return nullptr;
 }
 
-bool IsReservedWord(const std::string& name) {
-    return name == "div" || name == "mod" || name == "and" || name == "or" || name == "xor" ||
-           name == "not" || name == "if" || name == "in" || name == "pos";
+bool IsReservedWord(const std::string& name)
+{
+    return name == "div" || name == "mod" || name == "and" || name == "or" || name == "xor" || name == "not" ||
+           name == "if" || name == "in" || name == "pos";
 }
 
-bool IsIdentStart(char16_t c) {
+bool IsIdentStart(char16_t c)
+{
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
 }
-bool IsDigit(char16_t c) {
+bool IsDigit(char16_t c)
+{
     return c >= u'0' && c <= u'9';
 }
-bool IsIdentPart(char16_t c) {
+bool IsIdentPart(char16_t c)
+{
     return IsIdentStart(c) || IsDigit(c);
 }
-char LowerAscii(char16_t c) {
+char LowerAscii(char16_t c)
+{
     return static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);
 }
 
 // Lower-case ASCII name, or empty when `name` is not an identifier.
-std::string IdentifierKey(std::u16string_view name) {
+std::string IdentifierKey(std::u16string_view name)
+{
     if (name.empty() || !IsIdentStart(name[0]))
         return {};
     std::string key;
@@ -153,7 +139,8 @@ std::string IdentifierKey(std::u16string_view name) {
     return key;
 }
 
-std::string Describe(char16_t c) {
+std::string Describe(char16_t c)
+{
     if (c >= 0x20 && c < 0x7f)
         return std::string("'") + static_cast<char>(c) + "'";
     static const char kHex[] = "0123456789ABCDEF";
@@ -163,32 +150,37 @@ std::string Describe(char16_t c) {
     return s;
 }
 
-[[noreturn]] void RuntimeError(const char* what) {
+[[noreturn]] void RuntimeError(const char* what)
+{
     throw ExpressionError(std::string("evaluation error: ") + what);
 }
 
 constexpr double kTwo63 = 9223372036854775808.0;
 
-std::int64_t ToInt64(double v, const char* what) {
+std::int64_t ToInt64(double v, const char* what)
+{
     if (!(v >= -kTwo63 && v < kTwo63))
         RuntimeError(what);
     return static_cast<std::int64_t>(v);
 }
 
-double Checked(double r, const char* what) {
+double Checked(double r, const char* what)
+{
     if (!std::isfinite(r))
         RuntimeError(what);
     return r;
 }
 
-double BankersRound(double v) {
+double BankersRound(double v)
+{
     const double r = std::round(v); // half away from zero
     if (std::fabs(v - std::trunc(v)) == 0.5)
         return 2.0 * std::round(v / 2.0);
     return r;
 }
 
-double Power(double base, double exponent) {
+double Power(double base, double exponent)
+{
     if (base == 0.0 && exponent < 0.0)
         RuntimeError("zero raised to a negative power");
     const double r = std::pow(base, exponent);
@@ -197,7 +189,8 @@ double Power(double base, double exponent) {
     return Checked(r, "overflow in power");
 }
 
-const std::array<double, 171>& FactorialTable() {
+const std::array<double, 171>& FactorialTable()
+{
     static const std::array<double, 171> table = [] {
         std::array<double, 171> t{};
         t[0] = 1.0;
@@ -208,7 +201,8 @@ const std::array<double, 171>& FactorialTable() {
     return table;
 }
 
-std::uint64_t SplitMix64(std::uint64_t& state) {
+std::uint64_t SplitMix64(std::uint64_t& state)
+{
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -224,12 +218,13 @@ constexpr std::uint64_t kDefaultSeed = 0x5EED0F0E7A11ull;
 // never overruns the fixed evaluation stack.
 class ExpressionCompiler {
 public:
-    ExpressionCompiler(const ExpressionEvaluator& owner, std::u16string_view text)
-        : m_owner(owner), m_text(text) {
+    ExpressionCompiler(const ExpressionEvaluator& owner, std::u16string_view text) : m_owner(owner), m_text(text)
+    {
         Next();
     }
 
-    std::vector<ExpressionEvaluator::Instruction> Compile() {
+    std::vector<ExpressionEvaluator::Instruction> Compile()
+    {
         if (m_kind == Token::End)
             Fail(m_tokenStart, "empty expression");
         ParseOr();
@@ -254,11 +249,13 @@ private:
     int m_depth = 0;
     int m_nesting = 0;
 
-    [[noreturn]] void Fail(size_t at, const std::string& what) const {
+    [[noreturn]] void Fail(size_t at, const std::string& what) const
+    {
         throw ExpressionError("syntax error at position " + std::to_string(at + 1) + ": " + what);
     }
 
-    std::string TokenText() const {
+    std::string TokenText() const
+    {
         switch (m_kind) {
         case Token::End:
             return "end of expression";
@@ -271,9 +268,10 @@ private:
         return {};
     }
 
-    void Next() {
-        while (m_pos < m_text.size() && (m_text[m_pos] == u' ' || m_text[m_pos] == u'\t' ||
-                                         m_text[m_pos] == u'\r' || m_text[m_pos] == u'\n'))
+    void Next()
+    {
+        while (m_pos < m_text.size() &&
+               (m_text[m_pos] == u' ' || m_text[m_pos] == u'\t' || m_text[m_pos] == u'\r' || m_text[m_pos] == u'\n'))
             ++m_pos;
         m_tokenStart = m_pos;
         if (m_pos >= m_text.size()) {
@@ -320,7 +318,8 @@ private:
         ++m_pos;
     }
 
-    void LexNumber() {
+    void LexNumber()
+    {
         std::string digits;
         auto take = [&] {
             while (m_pos < m_text.size() && IsDigit(m_text[m_pos]))
@@ -356,14 +355,15 @@ private:
     bool IsSymbol(const char* s) const { return m_kind == Token::Symbol && m_word == s; }
     bool IsWord(const char* s) const { return m_kind == Token::Ident && m_word == s; }
 
-    void Expect(const char* symbol, const char* context) {
+    void Expect(const char* symbol, const char* context)
+    {
         if (!IsSymbol(symbol))
-            Fail(m_tokenStart,
-                 std::string("expected '") + symbol + "' " + context + ", found " + TokenText());
+            Fail(m_tokenStart, std::string("expected '") + symbol + "' " + context + ", found " + TokenText());
         Next();
     }
 
-    size_t Emit(Op op, std::uint32_t arg = 0, double value = 0) {
+    size_t Emit(Op op, std::uint32_t arg = 0, double value = 0)
+    {
         m_depth += StackEffect(op);
         if (m_depth > ExpressionEvaluator::kMaxStack)
             Fail(m_tokenStart, "expression too complex");
@@ -371,13 +371,15 @@ private:
         return m_code.size() - 1;
     }
 
-    void Enter() {
+    void Enter()
+    {
         if (++m_nesting > ExpressionEvaluator::kMaxNesting)
             Fail(m_tokenStart, "nesting deeper than " + std::to_string(ExpressionEvaluator::kMaxNesting));
     }
     void Leave() { --m_nesting; }
 
-    void ParseOr() {
+    void ParseOr()
+    {
         ParseAnd();
         for (;;) {
             Op op;
@@ -393,7 +395,8 @@ private:
         }
     }
 
-    void ParseAnd() {
+    void ParseAnd()
+    {
         ParseComparison();
         while (IsWord("and")) {
             Next();
@@ -402,7 +405,8 @@ private:
         }
     }
 
-    void ParseComparison() {
+    void ParseComparison()
+    {
         ParseAdditive();
         for (;;) {
             Op op;
@@ -426,7 +430,8 @@ private:
         }
     }
 
-    void ParseAdditive() {
+    void ParseAdditive()
+    {
         ParseMultiplicative();
         for (;;) {
             Op op;
@@ -442,7 +447,8 @@ private:
         }
     }
 
-    void ParseMultiplicative() {
+    void ParseMultiplicative()
+    {
         ParseUnary();
         for (;;) {
             Op op;
@@ -462,7 +468,8 @@ private:
         }
     }
 
-    void ParseUnary() {
+    void ParseUnary()
+    {
         Op op;
         if (IsSymbol("-"))
             op = kNeg;
@@ -485,7 +492,8 @@ private:
         Leave();
     }
 
-    void ParsePower() {
+    void ParsePower()
+    {
         ParsePostfix();
         if (IsSymbol("^")) {
             Enter();
@@ -496,7 +504,8 @@ private:
         }
     }
 
-    void ParsePostfix() {
+    void ParsePostfix()
+    {
         ParsePrimary();
         while (IsSymbol("!")) {
             Emit(kFactorial);
@@ -504,7 +513,8 @@ private:
         }
     }
 
-    void ParsePrimary() {
+    void ParsePrimary()
+    {
         switch (m_kind) {
         case Token::Number:
             Emit(kPushConst, 0, m_number);
@@ -528,7 +538,8 @@ private:
         }
     }
 
-    void ParseIdentifier() {
+    void ParseIdentifier()
+    {
         const std::string name = m_word;
         const size_t at = m_tokenStart;
         Next();
@@ -551,8 +562,7 @@ private:
             }
             if (!IsSymbol(")"))
                 Fail(m_tokenStart, "'" + name + "' takes " + std::to_string(f->arity) +
-                                       (f->arity == 1 ? " argument" : " arguments") + ", found " +
-                                       TokenText());
+                                       (f->arity == 1 ? " argument" : " arguments") + ", found " + TokenText());
             Next();
             Emit(f->op);
             Leave();
@@ -578,7 +588,8 @@ private:
     }
 
     // if(x, y, z): x; jump-if-zero to z; y; jump past z; z.
-    void ParseIf() {
+    void ParseIf()
+    {
         Enter();
         Next();
         ParseOr();
@@ -601,14 +612,16 @@ private:
 
 ExpressionEvaluator::ExpressionEvaluator() : m_randomState(kDefaultSeed) {}
 
-void ExpressionEvaluator::ClearExpressions() {
+void ExpressionEvaluator::ClearExpressions()
+{
     m_expressions.clear();
     m_cache.clear();
     m_lastText.clear();
     m_lastIndex = -1;
 }
 
-void ExpressionEvaluator::DefineVariable(std::u16string_view name, double* value) {
+void ExpressionEvaluator::DefineVariable(std::u16string_view name, double* value)
+{
     const std::string key = IdentifierKey(name);
     if (key.empty())
         throw ExpressionError("invalid variable name");
@@ -624,7 +637,8 @@ void ExpressionEvaluator::DefineVariable(std::u16string_view name, double* value
     m_variables.push_back(value);
 }
 
-int ExpressionEvaluator::AddExpression(std::u16string_view text) {
+int ExpressionEvaluator::AddExpression(std::u16string_view text)
+{
     if (m_lastIndex >= 0 && text == m_lastText)
         return m_lastIndex;
     std::u16string key(text);
@@ -643,15 +657,18 @@ int ExpressionEvaluator::AddExpression(std::u16string_view text) {
     return index;
 }
 
-void ExpressionEvaluator::SetRandomSeed(std::uint64_t seed) {
+void ExpressionEvaluator::SetRandomSeed(std::uint64_t seed)
+{
     m_randomState = seed;
 }
 
-double ExpressionEvaluator::NextUniform() const {
+double ExpressionEvaluator::NextUniform() const
+{
     return static_cast<double>(SplitMix64(m_randomState) >> 11) * 0x1.0p-53;
 }
 
-bool ExpressionEvaluator::TruncateToInt(double v, int& out) {
+bool ExpressionEvaluator::TruncateToInt(double v, int& out)
+{
     // Comparisons with NaN are false; the bounds are the first values whose truncation leaves int.
     if (!(v > -2147483649.0 && v < 2147483648.0))
         return false;
@@ -659,7 +676,8 @@ bool ExpressionEvaluator::TruncateToInt(double v, int& out) {
     return true;
 }
 
-double ExpressionEvaluator::Evaluate(int index) const {
+double ExpressionEvaluator::Evaluate(int index) const
+{
     if (index < 0 || index >= static_cast<int>(m_expressions.size()))
         throw ExpressionError("no compiled expression at index " + std::to_string(index));
     const Instruction* const code = m_expressions[static_cast<size_t>(index)].code.data();

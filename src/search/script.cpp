@@ -45,8 +45,7 @@ void ReplaceAll(std::u16string& s, std::u16string_view from, std::u16string_view
 
 ScriptError::ScriptError(int line_, const std::string& what)
     : std::runtime_error("condition script line " + std::to_string(line_) + ": " + what), line(line_)
-{
-}
+{}
 
 void NumberFlags(std::u16string_view list, bool flags[46])
 {
@@ -62,7 +61,10 @@ void NumberFlags(std::u16string_view list, bool flags[46])
     }
 }
 
-bool IsGroupLine(std::u16string_view line) { return line.find(u"group|") != std::u16string_view::npos; }
+bool IsGroupLine(std::u16string_view line)
+{
+    return line.find(u"group|") != std::u16string_view::npos;
+}
 
 int CountGroupLines(const std::vector<std::u16string>& lines)
 {

@@ -22,31 +22,28 @@ struct ScriptError : std::runtime_error {
 };
 
 struct MemberLine {
-    bool numberSet[46] = {};     // flags indexed by number 0..45
+    bool numberSet[46] = {};       // flags indexed by number 0..45
     std::uint8_t positionMask = 0; // bit p-1 for position p (bits 0..5 read)
-    int lo = 0, hi = -1;         // value range after clipping to 0..999 (lo > hi: never holds)
-    int formulaIndex = 0;        // 0: number list, else 1-based index into formulas
+    int lo = 0, hi = -1;           // value range after clipping to 0..999 (lo > hi: never holds)
+    int formulaIndex = 0;          // 0: number list, else 1-based index into formulas
 };
 
 struct Group {
-    int n = 0;                   // member lines
+    int n = 0;                        // member lines
     std::vector<std::uint8_t> accept; // indexed by count 0..n: 1 when the group passes
     int sequence = 0;
-    int firstMember = 0;         // index of its first member line
+    int firstMember = 0; // index of its first member line
 };
 
 struct ScriptTables {
-    int lineCount = 0;           // L
-    int groupLineCount = 0;      // G
+    int lineCount = 0;      // L
+    int groupLineCount = 0; // G
     std::vector<Group> groups;
     std::vector<MemberLine> members;
     std::vector<std::u16string> formulas; // rewritten texts
-    bool sumPending = false;     // SUM_JOHAP_RESULT allocated but not yet zeroed
+    bool sumPending = false;              // SUM_JOHAP_RESULT allocated but not yet zeroed
 
-    bool holds(const MemberLine& m, long long value) const
-    {
-        return value >= m.lo && value <= m.hi;
-    }
+    bool holds(const MemberLine& m, long long value) const { return value >= m.lo && value <= m.hi; }
 };
 
 bool IsGroupLine(std::u16string_view line);

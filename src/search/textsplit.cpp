@@ -5,7 +5,10 @@
 
 namespace search {
 namespace {
-bool Contains(std::u16string_view set, char16_t c) { return set.find(c) != std::u16string_view::npos; }
+bool Contains(std::u16string_view set, char16_t c)
+{
+    return set.find(c) != std::u16string_view::npos;
+}
 } // namespace
 
 int SplitAtChars(std::u16string_view separators, std::u16string_view skip, std::u16string_view text,

@@ -2,7 +2,8 @@
 
 namespace {
 // Upper-cases ASCII letters a-z only, as the separator search without case sensitivity expects.
-QString AsciiUpper(const QString& s) {
+QString AsciiUpper(const QString& s)
+{
     QString out = s;
     for (QChar& c : out)
         if (c.unicode() >= u'a' && c.unicode() <= u'z')
@@ -11,7 +12,8 @@ QString AsciiUpper(const QString& s) {
 }
 } // namespace
 
-void TParser::setStringToParse(const QString& value) {
+void TParser::setStringToParse(const QString& value)
+{
     FStrings.clear();
     const QString sep = CS ? DivStr : AsciiUpper(DivStr);
     const QString haystack = CS ? value : AsciiUpper(value);

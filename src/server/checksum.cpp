@@ -5,7 +5,8 @@
 
 namespace server {
 namespace {
-constexpr std::array<quint32, 256> MakeTable() {
+constexpr std::array<quint32, 256> MakeTable()
+{
     std::array<quint32, 256> t{};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 c = i;
@@ -18,14 +19,16 @@ constexpr std::array<quint32, 256> MakeTable() {
 constexpr std::array<quint32, 256> kTable = MakeTable();
 } // namespace
 
-quint32 Crc32(const char* data, qint64 len, quint32 crc) {
+quint32 Crc32(const char* data, qint64 len, quint32 crc)
+{
     crc = ~crc;
     for (qint64 i = 0; i < len; ++i)
         crc = kTable[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
-quint32 ProgramChecksum(const QString& filePath) {
+quint32 ProgramChecksum(const QString& filePath)
+{
     QFile f(filePath);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
@@ -42,7 +45,8 @@ quint32 ProgramChecksum(const QString& filePath) {
     return crc;
 }
 
-QString ChecksumText(quint32 crc) {
+QString ChecksumText(quint32 crc)
+{
     return QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0'));
 }
 

@@ -7,11 +7,13 @@
 
 namespace server {
 namespace {
-std::u16string_view View(QStringView s) {
+std::u16string_view View(QStringView s)
+{
     return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())};
 }
 
-int HexDigit(char16_t c) {
+int HexDigit(char16_t c)
+{
     if (c >= u'0' && c <= u'9')
         return c - u'0';
     if (c >= u'A' && c <= u'F')
@@ -22,7 +24,8 @@ int HexDigit(char16_t c) {
 }
 } // namespace
 
-QString XorWithKey(const QString& text, const QString& key) {
+QString XorWithKey(const QString& text, const QString& key)
+{
     if (key.isEmpty())
         return {};
     QString out(text.size(), Qt::Uninitialized);
@@ -32,7 +35,8 @@ QString XorWithKey(const QString& text, const QString& key) {
     return out;
 }
 
-QString ToHexText(const QString& text) {
+QString ToHexText(const QString& text)
+{
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     QString out(text.size() * 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -43,11 +47,13 @@ QString ToHexText(const QString& text) {
     return out;
 }
 
-QString MakeRequestKey(const QString& plain, const QString& key) {
+QString MakeRequestKey(const QString& plain, const QString& key)
+{
     return ToHexText(XorWithKey(plain, key));
 }
 
-std::optional<QString> FromHexText(const QString& text) {
+std::optional<QString> FromHexText(const QString& text)
+{
     const qsizetype n = text.size() / 2;
     QString out(n, Qt::Uninitialized);
     for (qsizetype i = 0; i < n; ++i) {
@@ -60,14 +66,16 @@ std::optional<QString> FromHexText(const QString& text) {
     return out;
 }
 
-std::optional<QString> ReadAnswerLine(const QString& line, const QString& key) {
+std::optional<QString> ReadAnswerLine(const QString& line, const QString& key)
+{
     std::optional<QString> bytes = FromHexText(line);
     if (!bytes)
         return std::nullopt;
     return XorWithKey(*bytes, key);
 }
 
-QString DecodeUtf8Text(const QString& s) {
+QString DecodeUtf8Text(const QString& s)
+{
     const qsizetype n = s.size();
     QString out;
     out.reserve(n);
@@ -101,7 +109,8 @@ QString DecodeUtf8Text(const QString& s) {
     return out;
 }
 
-int SplitAtChars(QStringView seps, QStringView skip, const QString& text, QStringList& list) {
+int SplitAtChars(QStringView seps, QStringView skip, const QString& text, QStringList& list)
+{
     std::vector<std::u16string> pieces;
     const int count = search::SplitAtChars(View(seps), View(skip), View(text), pieces);
     for (const std::u16string& p : pieces)
@@ -109,13 +118,15 @@ int SplitAtChars(QStringView seps, QStringView skip, const QString& text, QStrin
     return count;
 }
 
-QString RemoveBlanks(const QString& text) {
+QString RemoveBlanks(const QString& text)
+{
     QString out = text;
     out.remove(QLatin1Char(' '));
     return out;
 }
 
-int ToIntDef(const QString& text, int fallback) {
+int ToIntDef(const QString& text, int fallback)
+{
     int value = 0;
     return search::TryParseInt(View(text), value) ? value : fallback;
 }

@@ -5,30 +5,35 @@ namespace {
 QString g_baseUrl;
 QString g_key;
 
-QString WithTrailingSlash(QString url) {
+QString WithTrailingSlash(QString url)
+{
     if (!url.endsWith(QLatin1Char('/')))
         url += QLatin1Char('/');
     return url;
 }
 } // namespace
 
-QString ServiceBaseUrl() {
+QString ServiceBaseUrl()
+{
     if (!g_baseUrl.isEmpty())
         return g_baseUrl;
     return WithTrailingSlash(QStringLiteral(QUIBRANT_SERVICE_URL));
 }
 
-void SetServiceBaseUrlForTests(const QString& baseUrl) {
+void SetServiceBaseUrlForTests(const QString& baseUrl)
+{
     g_baseUrl = baseUrl.isEmpty() ? QString() : WithTrailingSlash(baseUrl);
 }
 
-QString SharedKey() {
+QString SharedKey()
+{
     if (!g_key.isEmpty())
         return g_key;
     return QStringLiteral(QUIBRANT_SHARED_KEY);
 }
 
-void SetSharedKeyForTests(const QString& key) {
+void SetSharedKeyForTests(const QString& key)
+{
     g_key = key;
 }
 

@@ -16,7 +16,8 @@ const QString kErrorTag = QStringLiteral("ERROR:");
 const QString kBreakTag = QStringLiteral("<br>");
 
 // Decodes a scrambled answer line into its text with "<br>" removed; nullopt when not hexadecimal.
-std::optional<QString> DecodeAnswerText(const QString& line, const QString& key, bool removeBlanks) {
+std::optional<QString> DecodeAnswerText(const QString& line, const QString& key, bool removeBlanks)
+{
     std::optional<QString> scrambled = ReadAnswerLine(line, key);
     if (!scrambled)
         return std::nullopt;
@@ -28,7 +29,8 @@ std::optional<QString> DecodeAnswerText(const QString& line, const QString& key,
 }
 
 // Splits an item "name:value" and returns the value; nullopt when there is none.
-std::optional<QString> ItemValue(const QString& item) {
+std::optional<QString> ItemValue(const QString& item)
+{
     QStringList parts;
     SplitAtChars(u":", u"", item, parts);
     if (parts.size() < 2)
@@ -37,8 +39,8 @@ std::optional<QString> ItemValue(const QString& item) {
 }
 
 // Fills rec from a success answer; returns at the first missing or unreadable value.
-void FillFromSuccessAnswer(const QStringList& lines, const QString& loginId, const QString& key,
-                           TCUST_INFO& rec) {
+void FillFromSuccessAnswer(const QStringList& lines, const QString& loginId, const QString& key, TCUST_INFO& rec)
+{
     TParser parser;
     parser.setCaseSensitive(false);
 
@@ -123,27 +125,30 @@ void FillFromSuccessAnswer(const QStringList& lines, const QString& loginId, con
 
 } // namespace
 
-QString LoginPlainText(const QString& id, const QString& pw, quint32 crc) {
+QString LoginPlainText(const QString& id, const QString& pw, quint32 crc)
+{
     return id + QLatin1Char('|') + pw + QLatin1Char('|') + ChecksumText(crc);
 }
 
-QString LoginRequestUrl(const QString& baseUrl, const QString& id, const QString& pw, quint32 crc,
-                        const QString& key) {
-    return baseUrl + QStringLiteral("/pg_login_check_new.php?key=") +
-           MakeRequestKey(LoginPlainText(id, pw, crc), key);
+QString LoginRequestUrl(const QString& baseUrl, const QString& id, const QString& pw, quint32 crc, const QString& key)
+{
+    return baseUrl + QStringLiteral("/pg_login_check_new.php?key=") + MakeRequestKey(LoginPlainText(id, pw, crc), key);
 }
 
-bool IsErrorAnswer(const QString& line1) {
+bool IsErrorAnswer(const QString& line1)
+{
     return line1.contains(kErrorTag, Qt::CaseSensitive);
 }
 
-QString AnswerStatusText(const QString& line1) {
+QString AnswerStatusText(const QString& line1)
+{
     QString text = line1;
     text.remove(kErrorTag, Qt::CaseSensitive);
     return text;
 }
 
-LoginErrorKind ClassifyLoginError(const QString& line1) {
+LoginErrorKind ClassifyLoginError(const QString& line1)
+{
     LoginErrorKind kind = LoginErrorKind::ServerProblem;
     if (line1.contains(QStringLiteral("신청후")))
         kind = LoginErrorKind::ApplyFirst;
@@ -153,7 +158,8 @@ LoginErrorKind ClassifyLoginError(const QString& line1) {
     return kind;
 }
 
-QString LoginErrorMessage(LoginErrorKind kind) {
+QString LoginErrorMessage(LoginErrorKind kind)
+{
     switch (kind) {
     case LoginErrorKind::ApplyFirst:
         return ApplyFirstText();
@@ -165,14 +171,16 @@ QString LoginErrorMessage(LoginErrorKind kind) {
     return ServerProblemText();
 }
 
-void ApplyLoginAnswer(const QStringList& lines, const QString& loginId, const QString& key, TCUST_INFO& rec) {
+void ApplyLoginAnswer(const QStringList& lines, const QString& loginId, const QString& key, TCUST_INFO& rec)
+{
     session::ApplyLoginDefaults(rec);
     if (lines.isEmpty() || IsErrorAnswer(lines.at(0)))
         return;
     FillFromSuccessAnswer(lines, loginId, key, rec);
 }
 
-bool ReadAnswerFile(const QString& path, QStringList& lines) {
+bool ReadAnswerFile(const QString& path, QStringList& lines)
+{
     lines.clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -184,7 +192,8 @@ bool ReadAnswerFile(const QString& path, QStringList& lines) {
     return true;
 }
 
-QStringList AnswerLinesFromBytes(const QByteArray& bytes) {
+QStringList AnswerLinesFromBytes(const QByteArray& bytes)
+{
     QStringList lines;
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -218,14 +227,16 @@ QStringList AnswerLinesFromBytes(const QByteArray& bytes) {
     return lines;
 }
 
-QStringList ReadAnswerFileLines(const QString& path) {
+QStringList ReadAnswerFileLines(const QString& path)
+{
     QStringList lines;
     ReadAnswerFile(path, lines);
     return lines;
 }
 
-LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw,
-                                     const QString& key, TCUST_INFO& rec) {
+LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw, const QString& key,
+                                     TCUST_INFO& rec)
+{
     LoginExchangeResult result;
     const QString scratch = session::FileBesideProgram(LoginScratchFileName());
     result.transferCode = DownloadToFile(LoginRequestUrl(baseUrl, id, pw, rec.key_crc, key), scratch);

@@ -10,38 +10,45 @@
 namespace server {
 
 // Texts the login window shows (status line and message boxes).
-inline QString StatusEnterIdAndPassword() {
+inline QString StatusEnterIdAndPassword()
+{
     return QStringLiteral("아이디와 비밀번호를 입력하세요.");
 }
-inline QString StatusConnecting() {
+inline QString StatusConnecting()
+{
     return QStringLiteral("서버와 연결중입니다.");
 }
-inline QString ServerProblemText() {
+inline QString ServerProblemText()
+{
     return QStringLiteral("서버 문제로 잠시후 시도하시기 바랍니다.");
 }
-inline QString ApplyFirstText() {
+inline QString ApplyFirstText()
+{
     return QStringLiteral("홈페이지에서 [프로그램 사용 신청]후 이용하여 주세요.");
 }
-inline QString WrongPasswordText() {
+inline QString WrongPasswordText()
+{
     return QStringLiteral("가입된 회원이 아니거나 패스워드가 틀립니다.");
 }
-inline QString NoticeCaption() {
+inline QString NoticeCaption()
+{
     return QStringLiteral("알림");
 }
-inline QString ErrorCaption() {
+inline QString ErrorCaption()
+{
     return QStringLiteral("오류");
 }
 
 // Name of the login's scratch file beside the program.
-inline QString LoginScratchFileName() {
+inline QString LoginScratchFileName()
+{
     return QStringLiteral("temp.tmp");
 }
 
 // Plain text "id|pw|%.8x(crc)".
 QString LoginPlainText(const QString& id, const QString& pw, quint32 crc);
 // baseUrl + "/pg_login_check_new.php?key=" + MakeRequestKey(plain text, key).
-QString LoginRequestUrl(const QString& baseUrl, const QString& id, const QString& pw, quint32 crc,
-                        const QString& key);
+QString LoginRequestUrl(const QString& baseUrl, const QString& id, const QString& pw, quint32 crc, const QString& key);
 
 // An error answer: line 1 contains "ERROR:" (exact case, anywhere). Tested on the raw line.
 bool IsErrorAnswer(const QString& line1);
@@ -87,7 +94,7 @@ struct LoginExchangeResult {
     int transferCode = 0;                                     // DownloadToFile's result
     QStringList lines;                                        // the answer's lines as read
 };
-LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw,
-                                     const QString& key, TCUST_INFO& rec);
+LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw, const QString& key,
+                                     TCUST_INFO& rec);
 
 } // namespace server

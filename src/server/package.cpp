@@ -8,19 +8,19 @@
 
 namespace server {
 
-UnpackResult UnpackPackageStream(const QByteArray& fileBytes) {
+UnpackResult UnpackPackageStream(const QByteArray& fileBytes)
+{
     UnpackResult r;
     if (fileBytes.size() < 4) {
         r.error = QStringLiteral("package shorter than its length field");
         return r;
     }
     const auto* data = reinterpret_cast<const uint8_t*>(fileBytes.constData());
-    const int32_t n = static_cast<int32_t>(uint32_t{data[0]} | (uint32_t{data[1]} << 8) |
-                                           (uint32_t{data[2]} << 16) | (uint32_t{data[3]} << 24));
+    const int32_t n = static_cast<int32_t>(uint32_t{data[0]} | (uint32_t{data[1]} << 8) | (uint32_t{data[2]} << 16) |
+                                           (uint32_t{data[3]} << 24));
     if (n < 0 || static_cast<qint64>(n) > fileBytes.size() - 4) {
-        r.error = QStringLiteral("block length %1 does not fit the %2 bytes that follow")
-                      .arg(n)
-                      .arg(fileBytes.size() - 4);
+        r.error =
+            QStringLiteral("block length %1 does not fit the %2 bytes that follow").arg(n).arg(fileBytes.size() - 4);
         return r;
     }
     const uint8_t* block = data + 4;
@@ -51,7 +51,8 @@ UnpackResult UnpackPackageStream(const QByteArray& fileBytes) {
     return r;
 }
 
-QByteArray MakePackageFile(const std::vector<uint8_t>& records) {
+QByteArray MakePackageFile(const std::vector<uint8_t>& records)
+{
     const std::vector<uint8_t> block = SynLZCompress(records.data(), records.size());
     const auto n = static_cast<uint32_t>(block.size());
     QByteArray file;
@@ -62,12 +63,13 @@ QByteArray MakePackageFile(const std::vector<uint8_t>& records) {
     return file;
 }
 
-QString PackageUrl(const QString& baseUrl, int fileId) {
-    return baseUrl +
-           QStringLiteral("/bbs/download_direct.php?bo_table=admin_value&wr_id=%1&no=0").arg(fileId);
+QString PackageUrl(const QString& baseUrl, int fileId)
+{
+    return baseUrl + QStringLiteral("/bbs/download_direct.php?bo_table=admin_value&wr_id=%1&no=0").arg(fileId);
 }
 
-PackageDownload DownloadPackage(const QString& baseUrl, int fileId) {
+PackageDownload DownloadPackage(const QString& baseUrl, int fileId)
+{
     PackageDownload result;
     if (fileId == 0)
         return result;

@@ -12,11 +12,13 @@ namespace server {
 // Largest uncompressed package accepted: the full table of 8,145,060 six-byte records.
 constexpr size_t kMaxPackageBytes = 8145060u * 6u;
 
-inline QString PackageScratchFileName() {
+inline QString PackageScratchFileName()
+{
     return QStringLiteral("temp.mst");
 }
 // Shown (caption "오류", error icon) when the download or the unpacking fails.
-inline QString PackageFailedText() {
+inline QString PackageFailedText()
+{
     return QStringLiteral("간편 조합을 다운로드하는데 실패했습니다.\n관리자에게 문의 하세요.!!");
 }
 

@@ -11,31 +11,36 @@
 
 namespace server {
 namespace {
-QString Encoded(const QString& value, const QByteArray& keep = {}) {
+QString Encoded(const QString& value, const QByteArray& keep = {})
+{
     return QString::fromLatin1(QUrl::toPercentEncoding(value, keep));
 }
 } // namespace
 
-QString RecommendGetPlainText(const TCUST_INFO& rec) {
+QString RecommendGetPlainText(const TCUST_INFO& rec)
+{
     return QString::number(rec.recommend_johap_no) + QLatin1Char('|') + ChecksumText(rec.key_crc);
 }
 
-QString RecommendGetUrl(const QString& baseUrl, const TCUST_INFO& rec, const QString& key) {
-    return baseUrl + QStringLiteral("/recommend_get.php?key=") +
-           MakeRequestKey(RecommendGetPlainText(rec), key);
+QString RecommendGetUrl(const QString& baseUrl, const TCUST_INFO& rec, const QString& key)
+{
+    return baseUrl + QStringLiteral("/recommend_get.php?key=") + MakeRequestKey(RecommendGetPlainText(rec), key);
 }
 
-QString JoinShownLines(const QStringList& shownLines) {
+QString JoinShownLines(const QStringList& shownLines)
+{
     return shownLines.join(QLatin1Char('/'));
 }
 
-QString RecommendSendUrl(const QString& baseUrl, const TCUST_INFO& rec, const QStringList& shownLines) {
+QString RecommendSendUrl(const QString& baseUrl, const TCUST_INFO& rec, const QStringList& shownLines)
+{
     return baseUrl + QStringLiteral("/recommend_send.php?key=") + Encoded(rec.login_id) + QLatin1Char('|') +
            QString::number(rec.recommend_johap_no) + QLatin1Char('|') + QString::number(rec.cut_lotto_no) +
            QLatin1Char('|') + Encoded(JoinShownLines(shownLines), QByteArrayLiteral(",/"));
 }
 
-RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& rec, const QString& key) {
+RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& rec, const QString& key)
+{
     RecommendGetResult r;
     const QString scratch = session::FileBesideProgram(RecommendScratchFileName());
     if (DownloadToFile(RecommendGetUrl(baseUrl, rec, key), scratch) != 0) {
@@ -55,7 +60,8 @@ RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& r
     return ReadRecommendGetAnswer(*bytes);
 }
 
-RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes) {
+RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes)
+{
     RecommendGetResult r;
     const QStringList lines = AnswerLinesFromBytes(fileBytes);
     if (lines.isEmpty()) {
@@ -69,7 +75,8 @@ RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes) {
 }
 
 bool SendRecommendation(const QString& baseUrl, const TCUST_INFO& rec, bool packageLoaded, bool flagRecommend,
-                        QStringList& memoSend) {
+                        QStringList& memoSend)
+{
     if (rec.file_id <= 0 || !packageLoaded || rec.recommend_recno <= 0 || !flagRecommend)
         return false;
     const QString url = RecommendSendUrl(baseUrl, rec, memoSend);

@@ -9,11 +9,13 @@
 
 namespace server {
 
-inline QString RecommendScratchFileName() {
+inline QString RecommendScratchFileName()
+{
     return QStringLiteral("get.tmp");
 }
 // Shown (caption "알림", warning icon) when recommend_get fails or its answer is unreadable.
-inline QString RecommendServerProblemText() {
+inline QString RecommendServerProblemText()
+{
     return QStringLiteral("서버 문제로 잠시후 시도하시기 바랍니다.");
 }
 

@@ -13,26 +13,31 @@ constexpr size_t kMaxExpansion = 91;
 
 // Entry of the position table for the 3 bytes at p (the 4th byte of the 32-bit value never
 // reaches the masked bits).
-inline unsigned Hash3(const uint8_t* p) {
+inline unsigned Hash3(const uint8_t* p)
+{
     const uint32_t v = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
     return ((v >> 12) ^ v) & (kTableSize - 1);
 }
 
-inline uint16_t Read16(const uint8_t* p) {
+inline uint16_t Read16(const uint8_t* p)
+{
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
-inline uint32_t Read32(const uint8_t* p) {
+inline uint32_t Read32(const uint8_t* p)
+{
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
-void Put16(std::vector<uint8_t>& out, unsigned v) {
+void Put16(std::vector<uint8_t>& out, unsigned v)
+{
     out.push_back(static_cast<uint8_t>(v & 0xFF));
     out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
 }
 
 } // namespace
 
-bool SynLZDecompressedLength(const uint8_t* src, size_t srcLen, size_t* length) {
+bool SynLZDecompressedLength(const uint8_t* src, size_t srcLen, size_t* length)
+{
     *length = 0;
     if (srcLen < 2)
         return false;
@@ -47,7 +52,8 @@ bool SynLZDecompressedLength(const uint8_t* src, size_t srcLen, size_t* length) 
     return true;
 }
 
-bool SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dstLen, size_t* written) {
+bool SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dstLen, size_t* written)
+{
     *written = 0;
     size_t L = 0;
     if (!SynLZDecompressedLength(src, srcLen, &L))
@@ -119,7 +125,8 @@ done:
     return true;
 }
 
-std::vector<uint8_t> SynLZCompress(const uint8_t* src, size_t len) {
+std::vector<uint8_t> SynLZCompress(const uint8_t* src, size_t len)
+{
     std::vector<uint8_t> out;
     out.reserve(len + len / 8 + 16);
     if (len < 0x8000) {

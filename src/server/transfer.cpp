@@ -28,7 +28,8 @@ struct Sink {
     bool writeFailed = false;
 };
 
-size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+size_t WriteBody(char* data, size_t size, size_t count, void* user)
+{
     auto* sink = static_cast<Sink*>(user);
     const size_t len = size * count;
     if (sink->written + static_cast<qint64>(len) > sink->maxBytes) {
@@ -43,7 +44,8 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     return len;
 }
 
-void GlobalInit() {
+void GlobalInit()
+{
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -64,25 +66,28 @@ std::optional<QByteArray> TakeScratchFile(const QString& filePath)
     return bytes;
 }
 
-TransferLimits DefaultTransferLimits() {
+TransferLimits DefaultTransferLimits()
+{
     return kDefaultLimits;
 }
 
-void SetTransferLimitsForTests(const TransferLimits& limits) {
+void SetTransferLimitsForTests(const TransferLimits& limits)
+{
     g_limits = limits;
 }
 
-void SetCaFileForTests(const QString& path) {
+void SetCaFileForTests(const QString& path)
+{
     g_caFile = QFile::encodeName(path);
 }
 
-int DownloadToFile(const QString& url, const QString& filePath) {
+int DownloadToFile(const QString& url, const QString& filePath)
+{
     GlobalInit();
     QFile::remove(filePath);
 
     const QFileInfo target(filePath);
-    QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + target.fileName() +
-                        QStringLiteral(".XXXXXX.part"));
+    QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX.part"));
     if (!part.open())
         return CURLE_WRITE_ERROR;
 

@@ -30,9 +30,18 @@ QString ProgramFolder()
     return folder;
 }
 
-QString FileBesideProgram(const QString& name) { return ProgramFolder() + name; }
+QString FileBesideProgram(const QString& name)
+{
+    return ProgramFolder() + name;
+}
 
-void SetProgramFolderForTests(const QString& folder) { g_folder = folder; }
-void SetProgramFileForTests(const QString& file) { g_file = file; }
+void SetProgramFolderForTests(const QString& folder)
+{
+    g_folder = folder;
+}
+void SetProgramFileForTests(const QString& file)
+{
+    g_file = file;
+}
 
 } // namespace session

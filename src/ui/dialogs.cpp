@@ -13,11 +13,16 @@ std::function<void()> g_beepHook;
 QMessageBox::Icon ToQt(Icon icon)
 {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Error: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -32,10 +37,14 @@ Answer ShowMessage(const MessageRequest& request)
                     request.parent);
     const int result = box.exec();
     switch (result) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Ok: return Answer::Ok;
-    default: return request.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    default:
+        return request.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     }
 }
 
@@ -74,8 +83,17 @@ void Beep()
     QApplication::beep();
 }
 
-void SetMessageHook(MessageHook hook) { g_messageHook = std::move(hook); }
-void SetSaveFileHook(SaveFileHook hook) { g_saveHook = std::move(hook); }
-void SetBeepHook(std::function<void()> hook) { g_beepHook = std::move(hook); }
+void SetMessageHook(MessageHook hook)
+{
+    g_messageHook = std::move(hook);
+}
+void SetSaveFileHook(SaveFileHook hook)
+{
+    g_saveHook = std::move(hook);
+}
+void SetBeepHook(std::function<void()> hook)
+{
+    g_beepHook = std::move(hook);
+}
 
 } // namespace ui

@@ -17,8 +17,7 @@ void ReportError(QWidget* parent, const QString& where, const QString& what)
         out << QDateTime::currentDateTime().toString(Qt::ISODate) << QStringLiteral(" [") << where
             << QStringLiteral("] ") << what << QLatin1Char('\n');
     }
-    ShowMessage(parent,
-                QStringLiteral("프로그램 오류가 발생했습니다.\n\n%1\n\n(%2)").arg(what, where),
+    ShowMessage(parent, QStringLiteral("프로그램 오류가 발생했습니다.\n\n%1\n\n(%2)").arg(what, where),
                 QStringLiteral("오류 보고"), Icon::Error);
 }
 

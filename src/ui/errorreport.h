@@ -13,8 +13,7 @@ void ReportError(QWidget* parent, const QString& where, const QString& what);
 void ReportException(QWidget* parent, const QString& where, const std::exception& e);
 
 // Runs f; any exception reaches the general error report. Returns false when one did.
-template <typename F>
-bool Guarded(QWidget* parent, const QString& where, F&& f)
+template <typename F> bool Guarded(QWidget* parent, const QString& where, F&& f)
 {
     try {
         f();

@@ -109,8 +109,8 @@ std::unique_ptr<Tfrm_main> OpenMainWindow(const StartHooks& hooks)
         if (!w->toolTip().isEmpty())
             w->setToolTipDuration(30000);
     main->JCUST = login->JCUST; // by value: from here on only the main window's copy is used
-    main->setWindowTitle(MainWindowCaption(FileDateText(session::ProgramFile()),
-                                           NicknameText(main->JCUST.nickname, 20)));
+    main->setWindowTitle(
+        MainWindowCaption(FileDateText(session::ProgramFile()), NicknameText(main->JCUST.nickname, 20)));
     if (main->JCUST.view_fix_cool_no) {
         main->view_fix_no->setText(main->JCUST.fix_no);
         main->view_cool_no->setText(main->JCUST.cool_no);

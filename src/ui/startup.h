@@ -26,7 +26,10 @@ QString NicknameText(const QString& nickname, int limit);
 // "QUIBRANT 간편추출 (<fileDate>) - " followed by the nickname text.
 QString MainWindowCaption(const QString& fileDate, const QString& nicknameText);
 
-inline QString ApplicationTitle() { return QStringLiteral("QUIBRANT 간편추출"); }
+inline QString ApplicationTitle()
+{
+    return QStringLiteral("QUIBRANT 간편추출");
+}
 
 // The application object: an exception that leaves an event handler is reported through the
 // general error report (and the event counts as not handled) instead of ending the program.

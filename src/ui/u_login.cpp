@@ -91,7 +91,10 @@ std::function<void(const QString&)>& OpenUrlSeam()
     return hook;
 }
 
-QString UserInfoPath() { return session::FileBesideProgram(QStringLiteral("userinfo.ini")); }
+QString UserInfoPath()
+{
+    return session::FileBesideProgram(QStringLiteral("userinfo.ini"));
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry, const QColor& colour)
 {
@@ -115,11 +118,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     button->setDefault(false);
     button->setFlat(true);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: %1; border: 1px solid #202020; border-radius: 2px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(69,69,69), stop:1 black); }"
-        " QPushButton:hover, QPushButton:pressed { color: rgb(235,235,235); }"
-        " QPushButton:disabled { color: rgb(100,100,100); }").arg(textColour.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: 1px solid #202020; border-radius: 2px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(69,69,69), stop:1 black); }"
+                       " QPushButton:hover, QPushButton:pressed { color: rgb(235,235,235); }"
+                       " QPushButton:disabled { color: rgb(100,100,100); }")
+            .arg(textColour.name()));
     return button;
 }
 
@@ -137,7 +141,10 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry)
 } // namespace
 
 // Resources of a static library are registered only when asked for (and outside any namespace).
-static void InitLoginResources() { Q_INIT_RESOURCE(u_login); }
+static void InitLoginResources()
+{
+    Q_INIT_RESOURCE(u_login);
+}
 
 Tfrm_login::Tfrm_login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -217,7 +224,10 @@ Tfrm_login::~Tfrm_login()
         QApplication::restoreOverrideCursor();
 }
 
-void Tfrm_login::FormCreate() { MAIN_URL = server::ServiceBaseUrl(); }
+void Tfrm_login::FormCreate()
+{
+    MAIN_URL = server::ServiceBaseUrl();
+}
 
 void Tfrm_login::FormShow()
 {
@@ -253,7 +263,10 @@ void Tfrm_login::done(int result)
     QDialog::done(result);
 }
 
-void Tfrm_login::reject() { done(mrCancel); }
+void Tfrm_login::reject()
+{
+    done(mrCancel);
+}
 
 void Tfrm_login::btn_loginClick()
 {
@@ -269,7 +282,7 @@ void Tfrm_login::btn_loginClick()
 
     mess_panel->setText(server::StatusConnecting());
     SetControlsEnabled(false);
-    mess_panel->repaint();   // the transfer blocks the event loop
+    mess_panel->repaint(); // the transfer blocks the event loop
 
     const LoginExchange& seam = ExchangeSeam();
     const server::LoginExchangeResult r = seam ? seam(MAIN_URL, id, pw, server::SharedKey(), JCUST)
@@ -302,9 +315,15 @@ void Tfrm_login::btn_loginClick()
     }
 }
 
-void Tfrm_login::btn_joinClick() { OpenServicePage(QStringLiteral("/bbs/register.php")); }
+void Tfrm_login::btn_joinClick()
+{
+    OpenServicePage(QStringLiteral("/bbs/register.php"));
+}
 
-void Tfrm_login::btn_exitClick() { done(mrNo); }
+void Tfrm_login::btn_exitClick()
+{
+    done(mrNo);
+}
 
 void Tfrm_login::SetControlsEnabled(bool flag)
 {
@@ -315,9 +334,9 @@ void Tfrm_login::SetControlsEnabled(bool flag)
         QApplication::restoreOverrideCursor();
         m_busy = false;
     }
-    for (QWidget* w : {static_cast<QWidget*>(edit_id), static_cast<QWidget*>(edit_pw),
-                       static_cast<QWidget*>(chk_autosave), static_cast<QWidget*>(btn_join),
-                       static_cast<QWidget*>(btn_login), static_cast<QWidget*>(btn_exit)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(edit_id), static_cast<QWidget*>(edit_pw), static_cast<QWidget*>(chk_autosave),
+          static_cast<QWidget*>(btn_join), static_cast<QWidget*>(btn_login), static_cast<QWidget*>(btn_exit)})
         w->setEnabled(flag);
 }
 
@@ -330,9 +349,15 @@ void Tfrm_login::OpenServicePage(const QString& path)
         QDesktopServices::openUrl(QUrl(url));
 }
 
-void Tfrm_login::SetLoginExchangeForTests(LoginExchange exchange) { ExchangeSeam() = std::move(exchange); }
+void Tfrm_login::SetLoginExchangeForTests(LoginExchange exchange)
+{
+    ExchangeSeam() = std::move(exchange);
+}
 
-void Tfrm_login::SetOpenUrlHookForTests(std::function<void(const QString&)> hook) { OpenUrlSeam() = std::move(hook); }
+void Tfrm_login::SetOpenUrlHookForTests(std::function<void(const QString&)> hook)
+{
+    OpenUrlSeam() = std::move(hook);
+}
 
 bool Tfrm_login::edit_idKeyPress(int key)
 {

@@ -107,7 +107,7 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     TParser Parser1;
 
-    bool m_busy = false;        // an override cursor is set by SetControlsEnabled(false)
-    bool m_dragging = false;    // fallback drag when the platform cannot move the window itself
+    bool m_busy = false;     // an override cursor is set by SetControlsEnabled(false)
+    bool m_dragging = false; // fallback drag when the platform cannot move the window itself
     QPoint m_dragOffset;
 };

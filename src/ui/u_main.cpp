@@ -26,7 +26,10 @@
 
 namespace {
 
-QString U8(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U8(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 QLabel* MakeLabel(const QString& text, int x, int y, QWidget* parent, bool bold = false)
 {
@@ -41,8 +44,7 @@ QLabel* MakeLabel(const QString& text, int x, int y, QWidget* parent, bool bold 
     return label;
 }
 
-QCheckBox* MakeCheck(const QString& name, const QString& caption, const QRect& geometry, bool checked,
-                     QWidget* parent)
+QCheckBox* MakeCheck(const QString& name, const QString& caption, const QRect& geometry, bool checked, QWidget* parent)
 {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(name);
@@ -59,7 +61,10 @@ ui::SpinEdit* MakeSpin(const char* name, int x, int y, int w, QWidget* parent)
     return spin;
 }
 
-QString ConfigPath() { return session::FileBesideProgram(QStringLiteral("config.ini")); }
+QString ConfigPath()
+{
+    return session::FileBesideProgram(QStringLiteral("config.ini"));
+}
 
 } // namespace
 
@@ -78,8 +83,10 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     RzTabControl3 = new ui::TabPanel(QStringLiteral("RzTabControl3"), U8("연속 번호"), {5, 312, 315, 59}, this);
     RzTabControl4 = new ui::TabPanel(QStringLiteral("RzTabControl4"), U8("홀짝 비율"), {5, 376, 315, 60}, this);
     RzTabControl5 = new ui::TabPanel(QStringLiteral("RzTabControl5"), U8("저고 비율"), {5, 441, 315, 60}, this);
-    RzTabControl6 = new ui::TabPanel(QStringLiteral("RzTabControl6"), U8("당번수/장기미출수 비율"), {5, 507, 315, 135}, this);
-    RzTabControl7 = new ui::TabPanel(QStringLiteral("RzTabControl7"), U8("고정수 추출 및 선택"), {327, 5, 315, 301}, this);
+    RzTabControl6 =
+        new ui::TabPanel(QStringLiteral("RzTabControl6"), U8("당번수/장기미출수 비율"), {5, 507, 315, 135}, this);
+    RzTabControl7 =
+        new ui::TabPanel(QStringLiteral("RzTabControl7"), U8("고정수 추출 및 선택"), {327, 5, 315, 301}, this);
 
     // Children are created in the order the window owns its controls (the saved-settings order).
     buildFinalDigitPanel();
@@ -90,8 +97,8 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     buildRightColumn();
     buildResultPanel();
 
-    for (ui::TabPanel* panel : {RzTabControl1, RzTabControl2, RzTabControl3, RzTabControl4, RzTabControl5,
-                                RzTabControl6, RzTabControl7})
+    for (ui::TabPanel* panel :
+         {RzTabControl1, RzTabControl2, RzTabControl3, RzTabControl4, RzTabControl5, RzTabControl6, RzTabControl7})
         panel->setEnabled(false);
 
     memo_copy = new QPlainTextEdit(this);
@@ -149,13 +156,18 @@ void Tfrm_main::buildFinalDigitPanel()
     divider->setGeometry(167, 30, 4, 94);
 
     auto* strip = new ui::PanelStrip(ui::PanelStrip::Top, {1, 163 - 36, 313, 35}, RzTabControl2);
-    struct Box { int index; const char* caption; int x; int w; };
+    struct Box {
+        int index;
+        const char* caption;
+        int x;
+        int w;
+    };
     // Owned in this order: 쓰리동끝수, 쌍동끝수, 외동끝수, 동끝없음.
-    const Box boxes[4] = {{2, "쓰리동끝수", 153, 86}, {1, "쌍동끝수", 79, 72}, {0, "외동끝수", 5, 72},
-                          {3, "동끝없음", 241, 70}};
+    const Box boxes[4] = {
+        {2, "쓰리동끝수", 153, 86}, {1, "쌍동끝수", 79, 72}, {0, "외동끝수", 5, 72}, {3, "동끝없음", 241, 70}};
     for (const Box& b : boxes) {
-        chkg_grp2[b.index] = MakeCheck(QStringLiteral("chkg_grp2_%1").arg(b.index + 1), U8(b.caption),
-                                       {b.x, 9, b.w, 17}, false, strip);
+        chkg_grp2[b.index] =
+            MakeCheck(QStringLiteral("chkg_grp2_%1").arg(b.index + 1), U8(b.caption), {b.x, 9, b.w, 17}, false, strip);
         m_inputs << chkg_grp2[b.index];
     }
 }
@@ -231,7 +243,8 @@ void Tfrm_main::buildRatioPanel()
     static const char* kRatios[5] = {"5:1", "4:2", "3:3", "2:4", "1:5"};
     static const int kX[5] = {73, 121, 170, 218, 266};
     for (int i = 0; i < 5; ++i) {
-        chk_grp6[i] = MakeCheck(QStringLiteral("chk_grp6_%1").arg(i + 1), U8(kRatios[i]), {kX[i], 33, 46, 17}, true, strip);
+        chk_grp6[i] =
+            MakeCheck(QStringLiteral("chk_grp6_%1").arg(i + 1), U8(kRatios[i]), {kX[i], 33, 46, 17}, true, strip);
         m_inputs << chk_grp6[i];
     }
 }
@@ -266,8 +279,12 @@ void Tfrm_main::buildPoolPanel()
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    struct Item { const char* name; int tag; const char* caption; };
-    const Item menu[] = {{"N1", 1, "전체선택"}, {"N2", 2, "전체취소"}, {"N3", 0, "-"}, {"N4", 3, "단번대"},
+    struct Item {
+        const char* name;
+        int tag;
+        const char* caption;
+    };
+    const Item menu[] = {{"N1", 1, "전체선택"}, {"N2", 2, "전체취소"}, {"N3", 0, "-"},        {"N4", 3, "단번대"},
                          {"N101", 4, "10번대"}, {"N201", 5, "20번대"}, {"N301", 6, "30번대"}, {"N401", 7, "40번대"}};
     for (const Item& it : menu) {
         QAction* a = PopupMenu1->addAction(U8(it.caption));
@@ -328,8 +345,7 @@ void Tfrm_main::buildRightColumn()
         order << c;
     for (QCheckBox* c : chk_grp5)
         order << c;
-    order << view_fix_no << view_cool_no << edit_grp6_s1 << edit_grp6_e1 << edit_grp6_s2 << edit_grp6_e2
-          << list_grp6;
+    order << view_fix_no << view_cool_no << edit_grp6_s1 << edit_grp6_e1 << edit_grp6_s2 << edit_grp6_e2 << list_grp6;
     for (QCheckBox* c : chk_grp6)
         order << c;
     order << btn_best_no << no_check << edit_sno << edit_eno << btn_process << tab_result << btn_save;
@@ -412,14 +428,38 @@ void Tfrm_main::FormClose()
 
 // --- Panels ----------------------------------------------------------------------------------
 
-void Tfrm_main::edit_grp1_s1Change() { edit_grp1_e[0]->setMinimum(edit_grp1_s[0]->value()); }
-void Tfrm_main::edit_grp1_s2Change() { edit_grp1_e[1]->setMinimum(edit_grp1_s[1]->value()); }
-void Tfrm_main::edit_grp1_s3Change() { edit_grp1_e[2]->setMinimum(edit_grp1_s[2]->value()); }
-void Tfrm_main::edit_grp1_s4Change() { edit_grp1_e[3]->setMinimum(edit_grp1_s[3]->value()); }
-void Tfrm_main::edit_grp1_s5Change() { edit_grp1_e[4]->setMinimum(edit_grp1_s[4]->value()); }
-void Tfrm_main::edit_grp6_s1Change() { edit_grp6_e1->setMinimum(edit_grp6_s1->value()); }
-void Tfrm_main::edit_grp6_s2Change() { edit_grp6_e2->setMinimum(edit_grp6_s2->value()); }
-void Tfrm_main::edit_snoChange() { edit_eno->setMinimum(edit_sno->value()); }
+void Tfrm_main::edit_grp1_s1Change()
+{
+    edit_grp1_e[0]->setMinimum(edit_grp1_s[0]->value());
+}
+void Tfrm_main::edit_grp1_s2Change()
+{
+    edit_grp1_e[1]->setMinimum(edit_grp1_s[1]->value());
+}
+void Tfrm_main::edit_grp1_s3Change()
+{
+    edit_grp1_e[2]->setMinimum(edit_grp1_s[2]->value());
+}
+void Tfrm_main::edit_grp1_s4Change()
+{
+    edit_grp1_e[3]->setMinimum(edit_grp1_s[3]->value());
+}
+void Tfrm_main::edit_grp1_s5Change()
+{
+    edit_grp1_e[4]->setMinimum(edit_grp1_s[4]->value());
+}
+void Tfrm_main::edit_grp6_s1Change()
+{
+    edit_grp6_e1->setMinimum(edit_grp6_s1->value());
+}
+void Tfrm_main::edit_grp6_s2Change()
+{
+    edit_grp6_e2->setMinimum(edit_grp6_s2->value());
+}
+void Tfrm_main::edit_snoChange()
+{
+    edit_eno->setMinimum(edit_sno->value());
+}
 
 void Tfrm_main::edit_grp1_s1Click()
 {
@@ -496,9 +536,15 @@ void Tfrm_main::writePool(const std::array<bool, 45>& pool)
         no_check->setChecked(i, pool[i]);
 }
 
-void Tfrm_main::refreshPoolCount() { LCD991->setValue(QString::number(conditions::PoolCount(readPool()))); }
+void Tfrm_main::refreshPoolCount()
+{
+    LCD991->setValue(QString::number(conditions::PoolCount(readPool())));
+}
 
-void Tfrm_main::no_checkChange() { refreshPoolCount(); }
+void Tfrm_main::no_checkChange()
+{
+    refreshPoolCount();
+}
 
 void Tfrm_main::N1Click()
 {
@@ -614,7 +660,5 @@ void Tfrm_main::SaveConditionSettings()
     conditions::WriteConditionSettings(ini, ReadConditionSettings());
     QString error;
     if (!ini.save(&error))
-        ui::ReportError(this, QStringLiteral("SaveConditionSettings"),
-                        QStringLiteral("%1: %2").arg(ini.path(), error));
+        ui::ReportError(this, QStringLiteral("SaveConditionSettings"), QStringLiteral("%1: %2").arg(ini.path(), error));
 }
-

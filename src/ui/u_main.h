@@ -70,8 +70,8 @@ public:
     QTabWidget* tab_result = nullptr; // the result panel; its page "조합 검색 결과" holds the grid
     QWidget* tab_result_page = nullptr;
     QPushButton* btn_save = nullptr;
-    QPlainTextEdit* memo_copy = nullptr; // hidden holder of the condition script
-    QTimer* Timer1 = nullptr;            // one-shot start timer, 500 ms
+    QPlainTextEdit* memo_copy = nullptr;     // hidden holder of the condition script
+    QTimer* Timer1 = nullptr;                // one-shot start timer, 500 ms
     ui::ResultGrid* grid_viewdata = nullptr; // the result grid on tab_result_page
     ui::LcdDisplay* lcd_total = nullptr;     // record count of the last extraction, seven digits
     QPlainTextEdit* memo_send = nullptr;     // hidden: the combination texts of the last display
@@ -142,7 +142,7 @@ private:
     // Result panel (u_main_results.cpp).
     void buildResultPanel();
     void EmptyResultGrid();
-    QString m_saveFileName;       // proposed by the save dialog after the first save
+    QString m_saveFileName; // proposed by the save dialog after the first save
     bool m_searchRunning = false;
-    bool m_closePending = false;  // a close asked for during a scan runs when the scan ends
+    bool m_closePending = false; // a close asked for during a scan runs when the scan ends
 };

@@ -22,8 +22,14 @@
 
 namespace {
 
-QString U8(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U8(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString U8(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+QString U8(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
 
 // The script lines the builder left in memo_copy.
 std::vector<std::u16string> ScriptLines(const QPlainTextEdit* memo)
@@ -142,7 +148,8 @@ void Tfrm_main::RunConditionSearch()
     m_searchRunning = true;
     // Anything thrown from here on would otherwise leave the inputs off and the cursor busy for good.
     const bool completed = ui::Guarded(this, where, [&] {
-        const int found = search::ScanAndTally(S, specials, [] { QCoreApplication::processEvents(); }, required);
+        const int found = search::ScanAndTally(
+            S, specials, [] { QCoreApplication::processEvents(); }, required);
         if (found == 0) {
             lcd_total->setValue(QStringLiteral("0"));
             ui::ShowMessage(this, U8(results::kNoResultText), U8(results::kNoticeCaption), ui::Icon::Error);

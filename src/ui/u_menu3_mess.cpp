@@ -138,7 +138,10 @@ Tfrm_message::Tfrm_message(QWidget* owner)
     }
 }
 
-void Tfrm_message::reject() { done(mrCancel); }
+void Tfrm_message::reject()
+{
+    done(mrCancel);
+}
 
 void Tfrm_message::showEvent(QShowEvent* event)
 {

@@ -55,12 +55,18 @@ public:
             return {};
         const results::ResultRow& r = m_rows[static_cast<size_t>(row)];
         switch (column) {
-        case 0: return QString::fromLatin1(r.combination);
-        case 1: return QString::number(r.sum);
-        case 2: return QString::fromLatin1(r.oddEven);
-        case 3: return QString::fromLatin1(r.lowHigh);
-        case 4: return QString::fromLatin1(r.fixedAbsent);
-        default: return {};
+        case 0:
+            return QString::fromLatin1(r.combination);
+        case 1:
+            return QString::number(r.sum);
+        case 2:
+            return QString::fromLatin1(r.oddEven);
+        case 3:
+            return QString::fromLatin1(r.lowHigh);
+        case 4:
+            return QString::fromLatin1(r.fixedAbsent);
+        default:
+            return {};
         }
     }
 
@@ -153,7 +159,10 @@ void ResultGrid::setSingleEmptyRow()
     horizontalHeader()->setSortIndicatorShown(false);
 }
 
-int ResultGrid::dataRowCount() const { return m_model->rowCount(); }
+int ResultGrid::dataRowCount() const
+{
+    return m_model->rowCount();
+}
 
 QString ResultGrid::cellText(int row, int column) const
 {

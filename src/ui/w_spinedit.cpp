@@ -5,8 +5,7 @@
 
 namespace ui {
 
-SpinEdit::SpinEdit(const QString& name, int minimum, int maximum, int value, QWidget* parent)
-    : QSpinBox(parent)
+SpinEdit::SpinEdit(const QString& name, int minimum, int maximum, int value, QWidget* parent) : QSpinBox(parent)
 {
     setObjectName(name);
     setRange(minimum, maximum);

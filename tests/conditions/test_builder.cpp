@@ -33,15 +33,32 @@ TEST(BuildConditionScript, DesignDefaultsGiveTheWorkedExample)
         u"30,31,32,33,34,35,36,37,38,39|0|1|1",
         u"40,41,42,43,44,45|0|1|1",
         u"group|10|0|0|2",
-        u"01,11,21,31,41|0|3|5", u"02,12,22,32,42|0|3|5", u"03,13,23,33,43|0|3|5",
-        u"04,14,24,34,44|0|3|5", u"05,15,25,35,45|0|3|5", u"06,16,26,36|0|3|4",
-        u"07,17,27,37|0|3|4", u"08,18,28,38|0|3|4", u"09,19,29,39|0|3|4", u"10,20,30,40|0|3|4",
+        u"01,11,21,31,41|0|3|5",
+        u"02,12,22,32,42|0|3|5",
+        u"03,13,23,33,43|0|3|5",
+        u"04,14,24,34,44|0|3|5",
+        u"05,15,25,35,45|0|3|5",
+        u"06,16,26,36|0|3|4",
+        u"07,17,27,37|0|3|4",
+        u"08,18,28,38|0|3|4",
+        u"09,19,29,39|0|3|4",
+        u"10,20,30,40|0|3|4",
         u"group|7|1|1|3",
-        kOdd + u"|0|6|6", kOdd + u"|0|5|5", kOdd + u"|0|4|4", kOdd + u"|0|3|3",
-        kOdd + u"|0|2|2", kOdd + u"|0|1|1", kOdd + u"|0|0|0",
+        kOdd + u"|0|6|6",
+        kOdd + u"|0|5|5",
+        kOdd + u"|0|4|4",
+        kOdd + u"|0|3|3",
+        kOdd + u"|0|2|2",
+        kOdd + u"|0|1|1",
+        kOdd + u"|0|0|0",
         u"group|7|1|1|4",
-        kHigh + u"|0|0|0", kHigh + u"|0|1|1", kHigh + u"|0|2|2", kHigh + u"|0|3|3",
-        kHigh + u"|0|4|4", kHigh + u"|0|5|5", kHigh + u"|0|6|6",
+        kHigh + u"|0|0|0",
+        kHigh + u"|0|1|1",
+        kHigh + u"|0|2|2",
+        kHigh + u"|0|3|3",
+        kHigh + u"|0|4|4",
+        kHigh + u"|0|5|5",
+        kHigh + u"|0|6|6",
         u"group|1|1|1|5",
         kAll45 + u"|0|1|5",
     };
@@ -60,25 +77,43 @@ TEST(BuildConditionScript, GroupsAreLeftOutAndRenumbered)
         std::vector<std::u16string> groups;
     };
     const Case cases[] = {
-        {"no odd:even box", [](ConditionSettings& s) { s.chk_grp4.fill(false); },
+        {"no odd:even box",
+         [](ConditionSettings& s) { s.chk_grp4.fill(false); },
          {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|1|1|1|4"}},
-        {"no low:high box, no pool", [](ConditionSettings& s) { s.chk_grp5.fill(false); s.no_check.fill(false); },
+        {"no low:high box, no pool",
+         [](ConditionSettings& s) {
+             s.chk_grp5.fill(false);
+             s.no_check.fill(false);
+         },
          {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3"}},
-        {"one final digit unchecked", [](ConditionSettings& s) { s.chk_grp2[4] = false; },
-         {u"group|5|5|5|1", u"group|1|1|1|2", u"group|10|0|0|3", u"group|7|1|1|4", u"group|7|1|1|5",
-          u"group|1|1|1|6"}},
+        {"one final digit unchecked",
+         [](ConditionSettings& s) { s.chk_grp2[4] = false; },
+         {u"group|5|5|5|1", u"group|1|1|1|2", u"group|10|0|0|3", u"group|7|1|1|4", u"group|7|1|1|5", u"group|1|1|1|6"}},
         {"user setting with both lists",
-         [](ConditionSettings& s) { s.list_grp6 = kUserSetting; s.fix_no = QStringLiteral("1,2"); s.cool_no = QStringLiteral("3"); },
-         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|7|1|1|4", u"group|2|2|2|5",
-          u"group|1|1|1|6"}},
+         [](ConditionSettings& s) {
+             s.list_grp6 = kUserSetting;
+             s.fix_no = QStringLiteral("1,2");
+             s.cool_no = QStringLiteral("3");
+         },
+         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|7|1|1|4", u"group|2|2|2|5", u"group|1|1|1|6"}},
         {"user setting, empty cool_no",
-         [](ConditionSettings& s) { s.list_grp6 = kUserSetting; s.fix_no = QStringLiteral("1,2"); },
+         [](ConditionSettings& s) {
+             s.list_grp6 = kUserSetting;
+             s.fix_no = QStringLiteral("1,2");
+         },
          {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|7|1|1|4", u"group|1|1|1|5"}},
         {"expert setting with both lists",
-         [](ConditionSettings& s) { s.fix_no = QStringLiteral("1"); s.cool_no = QStringLiteral("3"); },
+         [](ConditionSettings& s) {
+             s.fix_no = QStringLiteral("1");
+             s.cool_no = QStringLiteral("3");
+         },
          {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|7|1|1|4", u"group|1|1|1|5"}},
         {"smallest script",
-         [](ConditionSettings& s) { s.chk_grp4.fill(false); s.chk_grp5.fill(false); s.no_check.fill(false); },
+         [](ConditionSettings& s) {
+             s.chk_grp4.fill(false);
+             s.chk_grp5.fill(false);
+             s.no_check.fill(false);
+         },
          {u"group|5|5|5|1", u"group|10|0|0|2"}},
     };
     for (const Case& c : cases) {
@@ -103,25 +138,44 @@ TEST(BuildConditionScript, MemberLinesCarryTheControlValues)
     s.list_grp6 = kUserSetting;
     s.fix_no = QStringLiteral("07, 8,[n1+n2]");
     s.cool_no = QStringLiteral("44");
-    s.edit_grp6_s1 = 0; s.edit_grp6_e1 = 5; s.edit_grp6_s2 = 2; s.edit_grp6_e2 = 3;
+    s.edit_grp6_s1 = 0;
+    s.edit_grp6_e1 = 5;
+    s.edit_grp6_s2 = 2;
+    s.edit_grp6_e2 = 3;
     s.no_check.fill(false);
     s.no_check[2] = s.no_check[9] = s.no_check[44] = true;
     s.edit_sno = 1;
     s.edit_eno = 2;
     const std::vector<std::u16string> expected = {
         u"group|5|5|5|1",
-        u"01,02,03,04,05,06,07,08,09|0|0|6", u"10,11,12,13,14,15,16,17,18,19|0|2|1",
-        u"20,21,22,23,24,25,26,27,28,29|0|4|4", u"30,31,32,33,34,35,36,37,38,39|0|6|6",
+        u"01,02,03,04,05,06,07,08,09|0|0|6",
+        u"10,11,12,13,14,15,16,17,18,19|0|2|1",
+        u"20,21,22,23,24,25,26,27,28,29|0|4|4",
+        u"30,31,32,33,34,35,36,37,38,39|0|6|6",
         u"40,41,42,43,44,45|0|0|0",
-        u"group|1|1|1|2", u"01,11,21,31,41,06,16,26,36|0|0|0",
+        u"group|1|1|1|2",
+        u"01,11,21,31,41,06,16,26,36|0|0|0",
         u"group|10|0|0|3",
-        u"01,11,21,31,41|0|3|5", u"02,12,22,32,42|0|3|5", u"03,13,23,33,43|0|3|5",
-        u"04,14,24,34,44|0|3|5", u"05,15,25,35,45|0|3|5", u"06,16,26,36|0|3|4",
-        u"07,17,27,37|0|3|4", u"08,18,28,38|0|3|4", u"09,19,29,39|0|3|4", u"10,20,30,40|0|3|4",
-        u"group|2|1|1|4", kOdd + u"|0|5|5", kOdd + u"|0|3|3",
-        u"group|1|1|1|5", kHigh + u"|0|6|6",
-        u"group|2|2|2|6", u"07, 8,[n1+n2]|0|0|5", u"44|0|2|3",
-        u"group|1|1|1|7", u"03,10,45|0|1|2",
+        u"01,11,21,31,41|0|3|5",
+        u"02,12,22,32,42|0|3|5",
+        u"03,13,23,33,43|0|3|5",
+        u"04,14,24,34,44|0|3|5",
+        u"05,15,25,35,45|0|3|5",
+        u"06,16,26,36|0|3|4",
+        u"07,17,27,37|0|3|4",
+        u"08,18,28,38|0|3|4",
+        u"09,19,29,39|0|3|4",
+        u"10,20,30,40|0|3|4",
+        u"group|2|1|1|4",
+        kOdd + u"|0|5|5",
+        kOdd + u"|0|3|3",
+        u"group|1|1|1|5",
+        kHigh + u"|0|6|6",
+        u"group|2|2|2|6",
+        u"07, 8,[n1+n2]|0|0|5",
+        u"44|0|2|3",
+        u"group|1|1|1|7",
+        u"03,10,45|0|1|2",
     };
     const ConditionScript script = BuildConditionScript(s);
     EXPECT_EQ(script.lines, expected);

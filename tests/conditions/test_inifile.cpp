@@ -54,10 +54,14 @@ TEST_F(IniFileTest, ReadsNamesWithoutRegardToCaseAndTrimsValues)
 TEST_F(IniFileTest, IntegersAndBooleansAreReadLeniently)
 {
     IniFile ini(write("[data]\na= 12\nb=-3\nc=$1F\nd=0x10\ne=abc\nf=\ng=3.5\nh=99999999999\ni=0\nj=2\n"));
-    struct Row { const char* key; int integer; bool boolean; };
-    const Row rows[] = {{"a", 12, true}, {"b", -3, true}, {"c", 31, true}, {"d", 16, true},
-                        {"e", -1, true}, {"f", -1, true}, {"g", -1, true}, {"h", -1, true},
-                        {"i", 0, false}, {"j", 2, true}, {"missing", -1, true}};
+    struct Row {
+        const char* key;
+        int integer;
+        bool boolean;
+    };
+    const Row rows[] = {{"a", 12, true}, {"b", -3, true}, {"c", 31, true},      {"d", 16, true},
+                        {"e", -1, true}, {"f", -1, true}, {"g", -1, true},      {"h", -1, true},
+                        {"i", 0, false}, {"j", 2, true},  {"missing", -1, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
         EXPECT_EQ(ini.readInteger(kData, QString::fromLatin1(r.key), -1), r.integer);
@@ -95,9 +99,9 @@ TEST_F(IniFileTest, WritesUpdateInPlaceAppendToSectionAndKeepEverythingElse)
 TEST_F(IniFileTest, WrittenTextsReadBackExactly)
 {
     const QString path = m_dir.filePath(QStringLiteral("round.ini"));
-    const QStringList values = {QStringLiteral(""), QStringLiteral(" lead"), QStringLiteral("trail "),
-                                QStringLiteral("\"quoted\""), QStringLiteral("'q'"), QStringLiteral("\""),
-                                QStringLiteral("a=b;c"), QStringLiteral("한글 비밀번호"), QStringLiteral("[x]")};
+    const QStringList values = {QStringLiteral(""),           QStringLiteral(" lead"),         QStringLiteral("trail "),
+                                QStringLiteral("\"quoted\""), QStringLiteral("'q'"),           QStringLiteral("\""),
+                                QStringLiteral("a=b;c"),      QStringLiteral("한글 비밀번호"), QStringLiteral("[x]")};
     {
         IniFile ini(path);
         for (int i = 0; i < values.size(); ++i)

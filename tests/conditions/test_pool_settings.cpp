@@ -34,7 +34,10 @@ TEST(Pool, MenuActions)
     ApplyPoolMenuAction(p, kTagBand1);
     EXPECT_EQ(p, Checked({3, 4, 6, 7, 8, 9, 10}));
 
-    struct Row { int tag; int first, last; };
+    struct Row {
+        int tag;
+        int first, last;
+    };
     for (Row r : {Row{kTagBand10, 10, 19}, Row{kTagBand20, 20, 29}, Row{kTagBand30, 30, 39}, Row{kTagBand40, 40, 45}}) {
         Pool q{};
         ApplyPoolMenuAction(q, r.tag);
@@ -53,7 +56,10 @@ TEST(Pool, MenuActions)
 
 TEST(Pool, ExpertNumbers)
 {
-    struct Row { const char* best_no; std::vector<int> numbers; };
+    struct Row {
+        const char* best_no;
+        std::vector<int> numbers;
+    };
     const Row rows[] = {
         {"3,11,25,33,42,45", {3, 11, 25, 33, 42, 45}},
         {"7,,8,x,46,0,7", {7, 8, 7}},
@@ -139,7 +145,10 @@ TEST_F(SavedSettingsTest, RoundTripOfEveryValue)
     s.special.chkg_grp3 = {false, true, true};
     s.special.chk_grp6 = {false, true, false, true, false};
     s.list_grp6 = kUserSetting;
-    s.edit_grp6_s1 = 2; s.edit_grp6_e1 = 4; s.edit_grp6_s2 = 0; s.edit_grp6_e2 = 5;
+    s.edit_grp6_s1 = 2;
+    s.edit_grp6_e1 = 4;
+    s.edit_grp6_s2 = 0;
+    s.edit_grp6_e2 = 5;
     s.edit_sno = 3;
     s.edit_eno = 6;
     IniFile ini(m_dir.filePath(QStringLiteral("config.ini")));
@@ -186,8 +195,7 @@ TEST_F(SavedSettingsTest, LoadConsequences)
     EXPECT_TRUE(s.special.chkg_grp3[0]);
 
     // A user setting survives loading (the switch is not run here).
-    EXPECT_EQ(ApplySavedSettings(IniFile(write("[data]\nlist_grp6=1\n")), ConditionSettings{}).list_grp6,
-              kUserSetting);
+    EXPECT_EQ(ApplySavedSettings(IniFile(write("[data]\nlist_grp6=1\n")), ConditionSettings{}).list_grp6, kUserSetting);
 }
 
 TEST(SpinModel, RangeLinking)

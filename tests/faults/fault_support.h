@@ -52,13 +52,15 @@ inline QString UnwritableFolder(const QTemporaryDir& dir)
     return blocker + QStringLiteral("/program");
 }
 
-inline bool RunningAsRoot() { return geteuid() == 0; }
+inline bool RunningAsRoot()
+{
+    return geteuid() == 0;
+}
 
 // Every entry of a folder, hidden ones included, sorted by name.
 inline QStringList Entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 inline QByteArray ReadAll(const QString& path)

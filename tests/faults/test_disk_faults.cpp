@@ -158,8 +158,8 @@ TEST(SavedResultFileFaults, FailedWritesLeaveTheOldFileAndNoTemporaryFile)
     EXPECT_FALSE(results::WriteFileAtomically(std::filesystem::path(folderTarget.toStdString()), bigger, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(QFileInfo(folderTarget).isDir());
-    EXPECT_FALSE(results::WriteFileAtomically(std::filesystem::path(QString(target + QStringLiteral("/x.txt")).toStdString()),
-                                              bigger, &error));
+    EXPECT_FALSE(results::WriteFileAtomically(
+        std::filesystem::path(QString(target + QStringLiteral("/x.txt")).toStdString()), bigger, &error));
     EXPECT_EQ(Entries(dir.path()), (QStringList{QStringLiteral("folder.txt"), QStringLiteral("result.txt")}));
     EXPECT_EQ(ReadAll(target), old);
 }

@@ -70,9 +70,9 @@ protected:
     {
         service::FaultSettings s;
         s.fault = f;
-        s.hangMs = 30000;                 // far beyond the total timeout
-        s.trickleDelayMs = 400;           // a byte now and then: only the total timeout ends it
-        s.oversizedBytes = 400u << 20;    // hundreds of megabytes
+        s.hangMs = 30000;              // far beyond the total timeout
+        s.trickleDelayMs = 400;        // a byte now and then: only the total timeout ends it
+        s.oversizedBytes = 400u << 20; // hundreds of megabytes
         m_service.setFault(e, s);
     }
     QString base() const { return m_service.baseUrl(); }
@@ -96,8 +96,8 @@ TEST_F(ExchangeFaults, LoginTransportFaults)
         SCOPED_TRACE(static_cast<int>(f));
         SetFault(Endpoint::Login, f);
         TCUST_INFO rec = Member();
-        const server::LoginExchangeResult r =
-            server::RunLoginExchange(base(), QStringLiteral("full5"), QStringLiteral("pass5"), server::SharedKey(), rec);
+        const server::LoginExchangeResult r = server::RunLoginExchange(
+            base(), QStringLiteral("full5"), QStringLiteral("pass5"), server::SharedKey(), rec);
         EXPECT_EQ(r.outcome, server::LoginExchangeResult::NoAnswer);
         EXPECT_NE(r.transferCode, 0);
         EXPECT_EQ(r.statusText, server::ServerProblemText());

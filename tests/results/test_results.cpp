@@ -198,10 +198,10 @@ TEST(Attributes, ExampleRecords)
 
 TEST(Messages, GroupedCounts)
 {
-    const std::pair<long long, const char*> cases[] = {{0, "0"},           {7, "7"},          {999, "999"},
-                                                       {1000, "1,000"},    {6000, "6,000"},   {1001, "1,001"},
-                                                       {999999, "999,999"}, {8145060, "8,145,060"},
-                                                       {-1234, "-1,234"}};
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0"},         {7, "7"},        {999, "999"},        {1000, "1,000"},
+        {6000, "6,000"},  {1001, "1,001"}, {999999, "999,999"}, {8145060, "8,145,060"},
+        {-1234, "-1,234"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(results::GroupedCount(value), text) << value;
 }
@@ -224,7 +224,8 @@ TEST(HeaderSort, DirectionAscendingFirstThenToggles)
 {
     int column = -1;
     bool ascending = true;
-    const std::pair<int, bool> clicks[] = {{1, true}, {1, false}, {1, true}, {0, true}, {1, true}, {1, false}, {2, true}};
+    const std::pair<int, bool> clicks[] = {{1, true}, {1, false}, {1, true}, {0, true},
+                                           {1, true}, {1, false}, {2, true}};
     for (const auto& [clicked, expected] : clicks) {
         ascending = results::NextSortAscending(column, ascending, clicked);
         EXPECT_EQ(ascending, expected) << "click on " << clicked;
@@ -310,7 +311,9 @@ TEST(SavedFile, FailedWriteReportsAndLeavesNothingBehind)
     // temporary file is removed.
     const fs::path blocked = dir.path() / "blocked.txt";
     fs::create_directories(blocked);
-    { std::ofstream(blocked / "keep") << "good"; }
+    {
+        std::ofstream(blocked / "keep") << "good";
+    }
     error.clear();
     EXPECT_FALSE(results::WriteFileAtomically(blocked, "x\r\n", &error));
     EXPECT_FALSE(error.empty());

@@ -40,7 +40,7 @@ struct SearchRun {
 
 // Runs a search over `table` (as a package) along one of the two paths.
 SearchRun Search(const std::vector<std::uint8_t>& table, std::vector<std::u16string> script, const SpecialConditions& c,
-           Path path, int required = -1)
+                 Path path, int required = -1)
 {
     SearchState s;
     SearchRun out;
@@ -106,15 +106,16 @@ TEST(FullTable, PackageCopyKeepsTrailingBytesOutOfTheCount)
 
 TEST(ScriptFormat, GroupAndMemberRules)
 {
-    const auto repetition = Lines({"group|10|0|0|1", "01,11,21,31,41|0|3|5", "02,12,22,32,42|0|3|5",
-                                   "03,13,23,33,43|0|3|5", "04,14,24,34,44|0|3|5", "05,15,25,35,45|0|3|5",
-                                   "06,16,26,36|0|3|4", "07,17,27,37|0|3|4", "08,18,28,38|0|3|4",
-                                   "09,19,29,39|0|3|4", "10,20,30,40|0|3|4"});
+    const auto repetition =
+        Lines({"group|10|0|0|1", "01,11,21,31,41|0|3|5", "02,12,22,32,42|0|3|5", "03,13,23,33,43|0|3|5",
+               "04,14,24,34,44|0|3|5", "05,15,25,35,45|0|3|5", "06,16,26,36|0|3|4", "07,17,27,37|0|3|4",
+               "08,18,28,38|0|3|4", "09,19,29,39|0|3|4", "10,20,30,40|0|3|4"});
     EXPECT_FALSE(Passes(repetition, Rec({1, 11, 21, 31, 40, 45})));
     EXPECT_TRUE(Passes(repetition, Rec({1, 11, 22, 33, 40, 45})));
 
     // lo above hi never holds
-    EXPECT_FALSE(Passes(Lines({"group|1|1|1|1", "10,11,12,13,14,15,16,17,18,19|0|2|1"}), Rec({10, 11, 20, 30, 40, 41})));
+    EXPECT_FALSE(
+        Passes(Lines({"group|1|1|1|1", "10,11,12,13,14,15,16,17,18,19|0|2|1"}), Rec({10, 11, 20, 30, 40, 41})));
 
     // negated range: none or all three pass
     const auto negated = Lines({"group|3|-1|-2|7", "01|0|1|1", "02|0|1|1", "03|0|1|1"});
@@ -142,8 +143,7 @@ TEST(ScriptFormat, GroupAndMemberRules)
     EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "00|2,3|4|4"}), Rec({2, 3, 4, 5, 6, 7})));
 
     // blanks, duplicates, lines between groups, group word anywhere, quotes keep a separator
-    EXPECT_TRUE(Passes(Lines({"", "x group|1|1|1|1", "01, 01 ,02|0|2|2", "anything", "group|1|1|1|2",
-                              "\"0|1\"|0|0|0"}),
+    EXPECT_TRUE(Passes(Lines({"", "x group|1|1|1|1", "01, 01 ,02|0|2|2", "anything", "group|1|1|1|2", "\"0|1\"|0|0|0"}),
                        Rec({1, 2, 3, 4, 5, 6})));
 }
 
@@ -273,8 +273,8 @@ TEST(Scan, YieldsOncePerGroupAndKeepsFoundRecordsInOrder)
     SearchState s;
     s.FLAG_RECOMMEND = false;
     FillWorkingTable(s);
-    auto script = Lines({"group|1|1|1|1", "01,02,03,04,05,06|0|6|6", "group|1|1|1|2", "01|0|1|1", "group|1|1|1|3",
-                         "45|0|0|0"});
+    auto script =
+        Lines({"group|1|1|1|1", "01,02,03,04,05,06|0|6|6", "group|1|1|1|2", "01|0|1|1", "group|1|1|1|3", "45|0|0|0"});
     ReadConditionScript(s, script);
     int yields = 0;
     const int found = ScanAndTally(s, {}, [&] { ++yields; });
@@ -321,8 +321,10 @@ std::u16string RandomPositions(std::mt19937& rng)
 {
     switch (rng() % 4) {
     case 0:
-    case 1: return u"0";
-    case 2: return u",,";
+    case 1:
+        return u"0";
+    case 2:
+        return u",,";
     default: {
         std::string p;
         const int n = 1 + static_cast<int>(rng() % 4);
@@ -335,7 +337,7 @@ std::u16string RandomPositions(std::mt19937& rng)
 
 std::u16string RandomFormula(std::mt19937& rng)
 {
-    static const char* forms[] = {"[1]+[2]",      "[6]-[1]",         "[1%]+[2%]+[3%]", "[01]*[02]-[03]",
+    static const char* forms[] = {"[1]+[2]",       "[6]-[1]",          "[1%]+[2%]+[3%]", "[01]*[02]-[03]",
                                   "[2]div([1]-1)", "max([1],[6])-[3]", "[1]%7",          "if([1]>10,[2],[3])",
                                   "[3]*[4]/[2]"};
     return FromUtf8(forms[rng() % (sizeof forms / sizeof *forms)]);
@@ -355,8 +357,8 @@ std::vector<std::u16string> RandomScript(std::mt19937& rng, bool formulas)
             lo = -lo;
             hi = -hi;
         }
-        lines.push_back(FromUtf8("group|" + std::to_string(n) + "|" + std::to_string(lo) + "|" + std::to_string(hi) + "|" +
-                                 std::to_string(g + 1)));
+        lines.push_back(FromUtf8("group|" + std::to_string(n) + "|" + std::to_string(lo) + "|" + std::to_string(hi) +
+                                 "|" + std::to_string(g + 1)));
         for (int m = 0; m < n; ++m) {
             const bool formula = formulas && rng() % 3 == 0;
             int mlo = static_cast<int>(rng() % 7) - (rng() % 8 == 0 ? 3 : 0);

@@ -15,7 +15,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Each byte becomes one code unit (Latin-1).
-std::u16string U16(std::string_view bytes) {
+std::u16string U16(std::string_view bytes)
+{
     std::u16string out;
     for (char c : bytes)
         out += static_cast<char16_t>(static_cast<unsigned char>(c));
@@ -25,7 +26,8 @@ std::u16string U16(std::string_view bytes) {
 // An evaluator with A..G bound the way the search binds them, holding the record 10 15 30 31 32 33.
 class ExpressionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         const char16_t* names[] = {u"A", u"B", u"C", u"D", u"E", u"F", u"G"};
         for (int i = 0; i < 7; ++i)
             ev.DefineVariable(names[i], &vars[i]);
@@ -33,7 +35,8 @@ protected:
 
     double Eval(std::string_view text) { return ev.Evaluate(ev.AddExpression(U16(text))); }
 
-    std::string CompileError(std::string_view text) {
+    std::string CompileError(std::string_view text)
+    {
         try {
             ev.AddExpression(U16(text));
         } catch (const ExpressionError& e) {
@@ -42,7 +45,8 @@ protected:
         return "(compiled)";
     }
 
-    std::string RuntimeError(std::string_view text) {
+    std::string RuntimeError(std::string_view text)
+    {
         const int index = ev.AddExpression(U16(text));
         try {
             ev.Evaluate(index);
@@ -61,7 +65,8 @@ struct ValueCase {
     double expected;
 };
 
-TEST_F(ExpressionTest, ValuesOfOperatorsFunctionsAndPrecedence) {
+TEST_F(ExpressionTest, ValuesOfOperatorsFunctionsAndPrecedence)
+{
     const ValueCase cases[] = {
         // the engine's rewritten formulas
         {"A+B", 25},
@@ -200,7 +205,8 @@ TEST_F(ExpressionTest, ValuesOfOperatorsFunctionsAndPrecedence) {
     }
 }
 
-TEST_F(ExpressionTest, FactorialTopsOutAt170) {
+TEST_F(ExpressionTest, FactorialTopsOutAt170)
+{
     EXPECT_GT(Eval("170!"), 7.25e306);
     EXPECT_TRUE(std::isfinite(Eval("170!")));
 }
@@ -210,7 +216,8 @@ struct ErrorCase {
     const char* fragment; // must occur in the message
 };
 
-TEST_F(ExpressionTest, SyntaxErrorsNameThePositionAndTheProblem) {
+TEST_F(ExpressionTest, SyntaxErrorsNameThePositionAndTheProblem)
+{
     const ErrorCase cases[] = {
         {"", "position 1: empty expression"},
         {"   ", "empty expression"},
@@ -256,7 +263,8 @@ TEST_F(ExpressionTest, SyntaxErrorsNameThePositionAndTheProblem) {
     EXPECT_EQ(ev.ExpressionCount(), 0); // nothing half-compiled was kept
 }
 
-TEST_F(ExpressionTest, NonAsciiTextIsRejectedWithItsCodeUnit) {
+TEST_F(ExpressionTest, NonAsciiTextIsRejectedWithItsCodeUnit)
+{
     try {
         ev.AddExpression(u"[전수]");
         FAIL();
@@ -267,12 +275,12 @@ TEST_F(ExpressionTest, NonAsciiTextIsRejectedWithItsCodeUnit) {
         ev.AddExpression(u"1+전");
         FAIL();
     } catch (const ExpressionError& e) {
-        EXPECT_NE(std::string(e.what()).find("position 3: unexpected character U+C804"), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("position 3: unexpected character U+C804"), std::string::npos) << e.what();
     }
 }
 
-TEST_F(ExpressionTest, NestingIsLimitedBeforeTheStackRunsOut) {
+TEST_F(ExpressionTest, NestingIsLimitedBeforeTheStackRunsOut)
+{
     const int n = ExpressionEvaluator::kMaxNesting;
     auto parens = [](int k) { return std::string(k, '(') + "1" + std::string(k, ')'); };
     EXPECT_EQ(Eval(parens(n)), 1);
@@ -297,8 +305,7 @@ TEST_F(ExpressionTest, NestingIsLimitedBeforeTheStackRunsOut) {
     std::string piled;
     for (int i = 0; i < 150; ++i)
         piled += "1+2*(";
-    EXPECT_NE(CompileError(piled + "1" + std::string(150, ')')).find("expression too complex"),
-              std::string::npos);
+    EXPECT_NE(CompileError(piled + "1" + std::string(150, ')')).find("expression too complex"), std::string::npos);
 
     // A long flat expression needs no depth at all.
     std::string flat = "0";
@@ -307,7 +314,8 @@ TEST_F(ExpressionTest, NestingIsLimitedBeforeTheStackRunsOut) {
     EXPECT_EQ(Eval(flat), 10000);
 }
 
-TEST_F(ExpressionTest, RuntimeErrorsRaiseInsteadOfYieldingNaN) {
+TEST_F(ExpressionTest, RuntimeErrorsRaiseInsteadOfYieldingNaN)
+{
     const ErrorCase cases[] = {
         {"1/0", "division by zero"},
         {"A/(B-15)", "division by zero"},
@@ -352,7 +360,8 @@ TEST_F(ExpressionTest, RuntimeErrorsRaiseInsteadOfYieldingNaN) {
     EXPECT_EQ(Eval("A+1"), 11);
 }
 
-TEST_F(ExpressionTest, VariableThatHoldsNoFiniteNumberIsAnError) {
+TEST_F(ExpressionTest, VariableThatHoldsNoFiniteNumberIsAnError)
+{
     const int index = ev.AddExpression(u"0*A");
     for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
         vars[0] = bad;
@@ -360,7 +369,8 @@ TEST_F(ExpressionTest, VariableThatHoldsNoFiniteNumberIsAnError) {
     }
 }
 
-TEST_F(ExpressionTest, VariablesAreReadAtEachEvaluation) {
+TEST_F(ExpressionTest, VariablesAreReadAtEachEvaluation)
+{
     const int index = ev.AddExpression(u"a*2 + g");
     EXPECT_EQ(ev.Evaluate(index), 20);
     vars[0] = 21;
@@ -378,10 +388,10 @@ TEST_F(ExpressionTest, VariablesAreReadAtEachEvaluation) {
     EXPECT_EQ(Eval("pi"), 3);
 }
 
-TEST_F(ExpressionTest, DefineVariableRefusesNamesThatCannotBeWritten) {
+TEST_F(ExpressionTest, DefineVariableRefusesNamesThatCannotBeWritten)
+{
     double x = 0;
-    for (std::u16string_view name :
-         {u"", u"1a", u"a b", u"a-b", u"div", u"NOT", u"if", u"sin", u"Max", u"전수"})
+    for (std::u16string_view name : {u"", u"1a", u"a b", u"a-b", u"div", u"NOT", u"if", u"sin", u"Max", u"전수"})
         EXPECT_THROW(ev.DefineVariable(name, &x), ExpressionError);
     EXPECT_THROW(ev.DefineVariable(u"x", nullptr), ExpressionError);
     ev.DefineVariable(u"_x2", &x);
@@ -389,7 +399,8 @@ TEST_F(ExpressionTest, DefineVariableRefusesNamesThatCannotBeWritten) {
     EXPECT_EQ(Eval("_X2*2"), 8);
 }
 
-TEST_F(ExpressionTest, SameTextReturnsTheCachedIndexUntilCleared) {
+TEST_F(ExpressionTest, SameTextReturnsTheCachedIndexUntilCleared)
+{
     const int first = ev.AddExpression(u"A+B");
     const int second = ev.AddExpression(u"A*B");
     EXPECT_NE(first, second);
@@ -414,7 +425,8 @@ TEST_F(ExpressionTest, SameTextReturnsTheCachedIndexUntilCleared) {
     EXPECT_THROW(ev.Evaluate(-1), ExpressionError);
 }
 
-TEST_F(ExpressionTest, RandomDrawsRepeatPerSeed) {
+TEST_F(ExpressionTest, RandomDrawsRepeatPerSeed)
+{
     const int index = ev.AddExpression(u"random");
     ev.SetRandomSeed(42);
     std::vector<double> first;
@@ -429,11 +441,11 @@ TEST_F(ExpressionTest, RandomDrawsRepeatPerSeed) {
     EXPECT_NE(first[0], first[1]);
 
     ExpressionEvaluator fresh1, fresh2; // new evaluators start alike
-    EXPECT_EQ(fresh1.Evaluate(fresh1.AddExpression(u"random")),
-              fresh2.Evaluate(fresh2.AddExpression(u"random")));
+    EXPECT_EQ(fresh1.Evaluate(fresh1.AddExpression(u"random")), fresh2.Evaluate(fresh2.AddExpression(u"random")));
 }
 
-TEST_F(ExpressionTest, RandGDrawsAroundItsMeanWithItsDeviation) {
+TEST_F(ExpressionTest, RandGDrawsAroundItsMeanWithItsDeviation)
+{
     ev.SetRandomSeed(7);
     const int index = ev.AddExpression(u"randg(5, 2)");
     const int n = 20000;
@@ -449,7 +461,8 @@ TEST_F(ExpressionTest, RandGDrawsAroundItsMeanWithItsDeviation) {
     EXPECT_NEAR(sd, 2.0, 0.1);
 }
 
-TEST(TruncateToInt, TruncatesTowardZeroWithinIntRange) {
+TEST(TruncateToInt, TruncatesTowardZeroWithinIntRange)
+{
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double v;

@@ -18,13 +18,15 @@ namespace testsupport {
 class LoopbackServer {
 public:
     explicit LoopbackServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
-        : m_server(std::move(server)) {}
+        : m_server(std::move(server))
+    {}
     ~LoopbackServer() { Stop(); }
 
     httplib::Server& http() { return *m_server; }
 
     // Binds to a free port and serves in a thread. Returns false when binding failed.
-    bool Start() {
+    bool Start()
+    {
         m_port = m_server->bind_to_any_port("127.0.0.1");
         if (m_port <= 0)
             return false;
@@ -35,7 +37,8 @@ public:
         return true;
     }
 
-    void Stop() {
+    void Stop()
+    {
         ReleaseHangs();
         if (m_thread.joinable()) {
             m_server->stop();
@@ -44,16 +47,19 @@ public:
     }
 
     int port() const { return m_port; }
-    QString BaseUrl(const char* scheme = "http") const {
+    QString BaseUrl(const char* scheme = "http") const
+    {
         return QStringLiteral("%1://127.0.0.1:%2/").arg(QLatin1String(scheme)).arg(m_port);
     }
 
     // For handlers that must stall: blocks until the test ends (or ReleaseHangs).
-    void HangUntilReleased() {
+    void HangUntilReleased()
+    {
         std::unique_lock lock(m_mutex);
         m_cv.wait(lock, [this] { return m_released; });
     }
-    void ReleaseHangs() {
+    void ReleaseHangs()
+    {
         {
             std::lock_guard lock(m_mutex);
             m_released = true;
@@ -66,7 +72,8 @@ public:
     std::string lastPath;
     int hits = 0;
 
-    void Record(const httplib::Request& req) {
+    void Record(const httplib::Request& req)
+    {
         std::lock_guard lock(m_mutex);
         lastPath = req.path;
         lastKey = req.has_param("key") ? req.get_param_value("key") : std::string();

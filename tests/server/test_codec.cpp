@@ -15,7 +15,8 @@ namespace {
 const QString kKey = QStringLiteral("QB7x2K9mP4wZ");
 
 // A text of code units given as bytes.
-QString Units(std::initializer_list<unsigned> units) {
+QString Units(std::initializer_list<unsigned> units)
+{
     QString s;
     for (unsigned u : units)
         s += QChar(static_cast<char16_t>(u));
@@ -23,7 +24,8 @@ QString Units(std::initializer_list<unsigned> units) {
 }
 } // namespace
 
-TEST(RequestKey, ScramblesEachUnitWithTheKeyRepeatedEveryTwelve) {
+TEST(RequestKey, ScramblesEachUnitWithTheKeyRepeatedEveryTwelve)
+{
     EXPECT_EQ(MakeRequestKey(QString(), kKey), QString());
     // 'a' ^ 'Q' = 0x30; position 12 uses the key's first character again.
     EXPECT_EQ(MakeRequestKey(QStringLiteral("a"), kKey), QStringLiteral("30"));
@@ -34,14 +36,16 @@ TEST(RequestKey, ScramblesEachUnitWithTheKeyRepeatedEveryTwelve) {
     EXPECT_NE(key.mid(22, 2), key.mid(0, 2));
 }
 
-TEST(RequestKey, DropsTheHighByteAndWritesUpperCase) {
+TEST(RequestKey, DropsTheHighByteAndWritesUpperCase)
+{
     // U+AC00 reaches the service as its low byte 0x00, XOR 'Q' = 0x51.
     EXPECT_EQ(MakeRequestKey(QStringLiteral("가"), kKey), QStringLiteral("51"));
     EXPECT_EQ(ToHexText(Units({0x00, 0xAB, 0xFF, 0x0F})), QStringLiteral("00ABFF0F"));
     EXPECT_EQ(XorWithKey(QStringLiteral("abc"), QString()), QString());
 }
 
-TEST(RequestKey, ChecksumTextAlwaysHasEightDigits) {
+TEST(RequestKey, ChecksumTextAlwaysHasEightDigits)
+{
     EXPECT_EQ(ChecksumText(0), QStringLiteral("00000000"));
     EXPECT_EQ(ChecksumText(0xABCDEFu), QStringLiteral("00abcdef"));
     EXPECT_EQ(ChecksumText(0xFFFFFFFFu), QStringLiteral("ffffffff"));
@@ -49,7 +53,8 @@ TEST(RequestKey, ChecksumTextAlwaysHasEightDigits) {
     EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
 }
 
-TEST(AnswerDecoding, FromHexTextTable) {
+TEST(AnswerDecoding, FromHexTextTable)
+{
     struct Row {
         const char* in;
         std::optional<QString> out;
@@ -72,7 +77,8 @@ TEST(AnswerDecoding, FromHexTextTable) {
     }
 }
 
-TEST(AnswerDecoding, ReadAnswerLineUndoesMakeRequestKeyForByteTexts) {
+TEST(AnswerDecoding, ReadAnswerLineUndoesMakeRequestKeyForByteTexts)
+{
     QString all;
     for (unsigned u = 0; u < 256; ++u)
         all += QChar(static_cast<char16_t>(u));
@@ -82,7 +88,8 @@ TEST(AnswerDecoding, ReadAnswerLineUndoesMakeRequestKeyForByteTexts) {
     EXPECT_EQ(ReadAnswerLine(QStringLiteral("zz"), kKey), std::nullopt);
 }
 
-TEST(AnswerDecoding, DecodeUtf8TextTable) {
+TEST(AnswerDecoding, DecodeUtf8TextTable)
+{
     struct Row {
         const char* name;
         QString in;
@@ -109,7 +116,8 @@ TEST(AnswerDecoding, DecodeUtf8TextTable) {
     }
 }
 
-TEST(Splitters, TParserTable) {
+TEST(Splitters, TParserTable)
+{
     struct Row {
         const char* name;
         QString div;
@@ -119,16 +127,8 @@ TEST(Splitters, TParserTable) {
     };
     const QString bar = QStringLiteral("|");
     const Row rows[] = {
-        {"plain",
-         bar,
-         false,
-         QStringLiteral("a|b|c"),
-         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
-        {"two in a row",
-         bar,
-         false,
-         QStringLiteral("a||b"),
-         {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {"plain", bar, false, QStringLiteral("a|b|c"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {"two in a row", bar, false, QStringLiteral("a||b"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
         {"leading", bar, false, QStringLiteral("|a"), {QString(), QStringLiteral("a")}},
         {"trailing", bar, false, QStringLiteral("a|"), {QStringLiteral("a")}},
         {"only separators", bar, false, QStringLiteral("||"), {QString(), QString()}},
@@ -145,11 +145,7 @@ TEST(Splitters, TParserTable) {
          QStringLiteral("xandyAnDz"),
          {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}},
         {"case-sensitive", QStringLiteral("AND"), true, QStringLiteral("xandy"), {QStringLiteral("xandy")}},
-        {"only ASCII letters fold",
-         QStringLiteral("É"),
-         false,
-         QStringLiteral("xéy"),
-         {QStringLiteral("xéy")}},
+        {"only ASCII letters fold", QStringLiteral("É"), false, QStringLiteral("xéy"), {QStringLiteral("xéy")}},
         {"line feed",
          QStringLiteral("\n"),
          false,
@@ -170,7 +166,8 @@ TEST(Splitters, TParserTable) {
     EXPECT_TRUE(defaults.DividingString().isEmpty());
 }
 
-TEST(Splitters, SplitAtCharsTable) {
+TEST(Splitters, SplitAtCharsTable)
+{
     struct Row {
         const char* name;
         QString seps;
@@ -188,10 +185,7 @@ TEST(Splitters, SplitAtCharsTable) {
          {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
         {"nothing after colon", QStringLiteral(":"), QStringLiteral("name:"), {QStringLiteral("name")}},
         {"nothing before colon", QStringLiteral(":"), QStringLiteral(":5"), {QStringLiteral("5")}},
-        {"no empty pieces",
-         QStringLiteral(","),
-         QStringLiteral("1,,2,"),
-         {QStringLiteral("1"), QStringLiteral("2")}},
+        {"no empty pieces", QStringLiteral(","), QStringLiteral("1,,2,"), {QStringLiteral("1"), QStringLiteral("2")}},
         {"quotes not split",
          QStringLiteral(":"),
          QStringLiteral("'a:b':c"),
@@ -215,7 +209,8 @@ TEST(Splitters, SplitAtCharsTable) {
     }
 }
 
-TEST(Splitters, LenientIntegers) {
+TEST(Splitters, LenientIntegers)
+{
     EXPECT_EQ(ToIntDef(QStringLiteral("42"), 2), 42);
     EXPECT_EQ(ToIntDef(QStringLiteral("-1"), 2), -1);
     EXPECT_EQ(ToIntDef(QStringLiteral("4x"), 2), 2);
@@ -223,7 +218,8 @@ TEST(Splitters, LenientIntegers) {
     EXPECT_EQ(ToIntDef(QStringLiteral("99999999999"), 7), 7);
 }
 
-TEST(RequestKey, ProgramChecksumIsTheCrcOfTheFileBytes) {
+TEST(RequestKey, ProgramChecksumIsTheCrcOfTheFileBytes)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("program"));
     QByteArray bytes(200000, '\0');
@@ -237,7 +233,8 @@ TEST(RequestKey, ProgramChecksumIsTheCrcOfTheFileBytes) {
     EXPECT_EQ(ProgramChecksum(dir.filePath(QStringLiteral("missing"))), 0u);
 }
 
-TEST(ServiceConfig, BaseAddressEndsInASlashAndTestsCanReplaceIt) {
+TEST(ServiceConfig, BaseAddressEndsInASlashAndTestsCanReplaceIt)
+{
     EXPECT_TRUE(ServiceBaseUrl().endsWith(QLatin1Char('/')));
     EXPECT_EQ(SharedKey().size(), 12);
     SetServiceBaseUrlForTests(QStringLiteral("http://127.0.0.1:1"));

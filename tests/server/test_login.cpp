@@ -15,12 +15,12 @@
 
 using namespace server;
 
-void PrintTo(const TCUST_INFO& r, std::ostream* os) {
+void PrintTo(const TCUST_INFO& r, std::ostream* os)
+{
     *os << "{login_id=" << r.login_id.toStdString() << " username=" << r.username.toStdString()
-        << " nickname=" << r.nickname.toStdString() << " level=" << r.level
-        << " fix_no=" << r.fix_no.toStdString() << " cool_no=" << r.cool_no.toStdString()
-        << " best_no=" << r.best_no.toStdString() << " view_recno=" << r.view_recno
-        << " view_fix_cool_no=" << r.view_fix_cool_no << " file_id=" << r.file_id
+        << " nickname=" << r.nickname.toStdString() << " level=" << r.level << " fix_no=" << r.fix_no.toStdString()
+        << " cool_no=" << r.cool_no.toStdString() << " best_no=" << r.best_no.toStdString()
+        << " view_recno=" << r.view_recno << " view_fix_cool_no=" << r.view_fix_cool_no << " file_id=" << r.file_id
         << " cut_lotto_no=" << r.cut_lotto_no << " recommend_johap_no=" << r.recommend_johap_no
         << " recommend_recno=" << r.recommend_recno << " key_crc=" << r.key_crc << "}";
 }
@@ -29,13 +29,15 @@ namespace {
 const QString kKey = QStringLiteral("QB7x2K9mP4wZ");
 
 // What the service writes: the text's UTF-8 bytes, scrambled and in hexadecimal.
-QString Scrambled(const QString& text) {
+QString Scrambled(const QString& text)
+{
     return MakeRequestKey(QString::fromLatin1(text.toUtf8()), kKey);
 }
 
 // The record as the login window holds it before an answer: key_crc and the fields the defaults
 // leave alone carry recognisable values.
-TCUST_INFO Before() {
+TCUST_INFO Before()
+{
     TCUST_INFO r;
     r.key_crc = 0xDEADBEEF;
     r.login_id = QStringLiteral("old");
@@ -48,17 +50,18 @@ TCUST_INFO Before() {
     return r;
 }
 
-TCUST_INFO Defaults() {
+TCUST_INFO Defaults()
+{
     TCUST_INFO r = Before();
     session::ApplyLoginDefaults(r);
     return r;
 }
 
-const QString kLine2Full =
-    QStringLiteral("fix:1,2,3\ncool:4, 5\nbest:6,7\nview:50\nshow:on\ncut:1 090\nextra:zz");
+const QString kLine2Full = QStringLiteral("fix:1,2,3\ncool:4, 5\nbest:6,7\nview:50\nshow:on\ncut:1 090\nextra:zz");
 } // namespace
 
-TEST(LoginAnswer, FillsTheRecordByLevel) {
+TEST(LoginAnswer, FillsTheRecordByLevel)
+{
     struct Row {
         const char* name;
         QStringList lines;
@@ -79,9 +82,8 @@ TEST(LoginAnswer, FillsTheRecordByLevel) {
     lvl5.view_recno = 50;
     lvl5.view_fix_cool_no = true;
     lvl5.cut_lotto_no = 1090;
-    rows.push_back({"level 5, everything",
-                    {Scrambled(QStringLiteral("홍길동|길동|5|100|77|12")), Scrambled(kLine2Full)},
-                    lvl5});
+    rows.push_back(
+        {"level 5, everything", {Scrambled(QStringLiteral("홍길동|길동|5|100|77|12")), Scrambled(kLine2Full)}, lvl5});
 
     TCUST_INFO lvl4 = Defaults();
     lvl4.login_id = QStringLiteral("hong");
@@ -91,16 +93,14 @@ TEST(LoginAnswer, FillsTheRecordByLevel) {
     lvl4.view_recno = 100;
     lvl4.file_id = 77;
     lvl4.recommend_johap_no = 12;
-    rows.push_back({"level 4 never takes line 2",
-                    {Scrambled(QStringLiteral("a|b|4|100|77|12")), Scrambled(kLine2Full)},
-                    lvl4});
+    rows.push_back(
+        {"level 4 never takes line 2", {Scrambled(QStringLiteral("a|b|4|100|77|12")), Scrambled(kLine2Full)}, lvl4});
 
     TCUST_INFO lvl4short = lvl4;
     lvl4short.file_id = 0;
     lvl4short.recommend_johap_no = -1;
-    rows.push_back({"level 4 with four pieces",
-                    {Scrambled(QStringLiteral("a|b|4|100")), Scrambled(kLine2Full)},
-                    lvl4short});
+    rows.push_back(
+        {"level 4 with four pieces", {Scrambled(QStringLiteral("a|b|4|100")), Scrambled(kLine2Full)}, lvl4short});
 
     TCUST_INFO lvl3 = lvl5;
     lvl3.level = 3;
@@ -132,10 +132,10 @@ TEST(LoginAnswer, FillsTheRecordByLevel) {
     five.best_no = QStringLiteral("3");
     five.view_recno = 5;
     five.view_fix_cool_no = false;
-    rows.push_back({"five items: cut_lotto_no keeps its value, OFF is false",
-                    {Scrambled(QStringLiteral("a|b|3|100")),
-                     Scrambled(QStringLiteral("fix:1\ncool:2\nbest:3\nview:5\nshow:OFF"))},
-                    five});
+    rows.push_back(
+        {"five items: cut_lotto_no keeps its value, OFF is false",
+         {Scrambled(QStringLiteral("a|b|3|100")), Scrambled(QStringLiteral("fix:1\ncool:2\nbest:3\nview:5\nshow:OFF"))},
+         five});
 
     TCUST_INFO badLevel = Defaults();
     badLevel.login_id = QStringLiteral("hong");
@@ -175,16 +175,13 @@ TEST(LoginAnswer, FillsTheRecordByLevel) {
                     missingShow});
 
     TCUST_INFO badLine2 = lvl3NoLine2;
-    rows.push_back({"line 2 not hexadecimal",
-                    {Scrambled(QStringLiteral("a|b|3|100")), QStringLiteral("XYZ1")},
-                    badLine2});
+    rows.push_back(
+        {"line 2 not hexadecimal", {Scrambled(QStringLiteral("a|b|3|100")), QStringLiteral("XYZ1")}, badLine2});
 
-    rows.push_back({"line 1 not hexadecimal: only the defaults",
-                    {QStringLiteral("4G41"), Scrambled(kLine2Full)},
-                    Defaults()});
-    rows.push_back({"error answer: only the defaults",
-                    {QStringLiteral("ERROR:틀립니다"), Scrambled(kLine2Full)},
-                    Defaults()});
+    rows.push_back(
+        {"line 1 not hexadecimal: only the defaults", {QStringLiteral("4G41"), Scrambled(kLine2Full)}, Defaults()});
+    rows.push_back(
+        {"error answer: only the defaults", {QStringLiteral("ERROR:틀립니다"), Scrambled(kLine2Full)}, Defaults()});
     rows.push_back({"no line: only the defaults", {}, Defaults()});
 
     for (const Row& r : rows) {
@@ -195,7 +192,8 @@ TEST(LoginAnswer, FillsTheRecordByLevel) {
     }
 }
 
-TEST(LoginAnswer, DefaultsKeepChecksumAndNumberLists) {
+TEST(LoginAnswer, DefaultsKeepChecksumAndNumberLists)
+{
     TCUST_INFO rec = Before();
     rec.fix_no = QStringLiteral("1,2");
     ApplyLoginAnswer({QStringLiteral("ERROR:x")}, QStringLiteral("id"), kKey, rec);
@@ -207,7 +205,8 @@ TEST(LoginAnswer, DefaultsKeepChecksumAndNumberLists) {
     EXPECT_EQ(rec.recommend_johap_no, -1);
 }
 
-TEST(LoginAnswer, ErrorClassificationTakesTheLastWordInTestOrder) {
+TEST(LoginAnswer, ErrorClassificationTakesTheLastWordInTestOrder)
+{
     struct Row {
         const char* line;
         LoginErrorKind kind;
@@ -239,9 +238,10 @@ TEST(LoginAnswer, ErrorClassificationTakesTheLastWordInTestOrder) {
     EXPECT_EQ(AnswerStatusText(QStringLiteral("ERROR:a ERROR:b")), QStringLiteral("a b"));
 }
 
-TEST(LoginRequest, AddressCarriesTheScrambledIdPasswordAndChecksum) {
-    const QString url = LoginRequestUrl(QStringLiteral("https://svc.example/"), QStringLiteral("id"),
-                                        QStringLiteral("pw"), 0, kKey);
+TEST(LoginRequest, AddressCarriesTheScrambledIdPasswordAndChecksum)
+{
+    const QString url =
+        LoginRequestUrl(QStringLiteral("https://svc.example/"), QStringLiteral("id"), QStringLiteral("pw"), 0, kKey);
     const QString prefix = QStringLiteral("https://svc.example//pg_login_check_new.php?key=");
     ASSERT_TRUE(url.startsWith(prefix));
     EXPECT_EQ(ReadAnswerLine(url.mid(prefix.size()), kKey), QStringLiteral("id|pw|00000000"));
@@ -249,7 +249,8 @@ TEST(LoginRequest, AddressCarriesTheScrambledIdPasswordAndChecksum) {
 
 class AnswerFile : public ::testing::Test {
 protected:
-    QString Write(const QByteArray& bytes) {
+    QString Write(const QByteArray& bytes)
+    {
         const QString path = m_dir.filePath(QStringLiteral("answer.tmp"));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -259,7 +260,8 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(AnswerFile, DecodingAndLineEnds) {
+TEST_F(AnswerFile, DecodingAndLineEnds)
+{
     struct Row {
         const char* name;
         QByteArray bytes;
@@ -291,7 +293,8 @@ TEST_F(AnswerFile, DecodingAndLineEnds) {
 // The exchange over a real socket, with the scratch file beside a temporary program folder.
 class LoginExchange : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(m_dir.isValid());
         session::SetProgramFolderForTests(m_dir.path());
         m_server.http().Get(R"(.*/pg_login_check_new\.php)",
@@ -303,12 +306,14 @@ protected:
         ASSERT_TRUE(m_server.Start());
         SetTransferLimitsForTests({2000, 3000, 0, 1 << 20});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         m_server.Stop();
         session::SetProgramFolderForTests(QString());
         SetTransferLimitsForTests(DefaultTransferLimits());
     }
-    LoginExchangeResult Run(TCUST_INFO& rec) {
+    LoginExchangeResult Run(TCUST_INFO& rec)
+    {
         return RunLoginExchange(m_server.BaseUrl(), QStringLiteral("hong"), QStringLiteral("pw"), kKey, rec);
     }
     bool ScratchExists() const { return QFile::exists(m_dir.filePath(QStringLiteral("temp.tmp"))); }
@@ -319,9 +324,9 @@ protected:
     std::string m_body;
 };
 
-TEST_F(LoginExchange, SuccessFillsTheRecordAndDeletesTheScratchFile) {
-    m_body = QString(Scrambled(QStringLiteral("홍길동|길동|5|100|77|12")) + QLatin1Char('\n') +
-                     Scrambled(kLine2Full))
+TEST_F(LoginExchange, SuccessFillsTheRecordAndDeletesTheScratchFile)
+{
+    m_body = QString(Scrambled(QStringLiteral("홍길동|길동|5|100|77|12")) + QLatin1Char('\n') + Scrambled(kLine2Full))
                  .toStdString();
     TCUST_INFO rec;
     rec.key_crc = 0x00ABCDEF;
@@ -334,11 +339,11 @@ TEST_F(LoginExchange, SuccessFillsTheRecordAndDeletesTheScratchFile) {
     EXPECT_FALSE(ScratchExists());
     // The path keeps the two slashes of base address plus path; the key is what the service decodes.
     EXPECT_EQ(m_server.lastPath, "//pg_login_check_new.php");
-    EXPECT_EQ(ReadAnswerLine(QString::fromStdString(m_server.lastKey), kKey),
-              QStringLiteral("hong|pw|00abcdef"));
+    EXPECT_EQ(ReadAnswerLine(QString::fromStdString(m_server.lastKey), kKey), QStringLiteral("hong|pw|00abcdef"));
 }
 
-TEST_F(LoginExchange, OutcomesOfFailedAndRefusedLogins) {
+TEST_F(LoginExchange, OutcomesOfFailedAndRefusedLogins)
+{
     struct Row {
         const char* name;
         int status;
@@ -366,7 +371,8 @@ TEST_F(LoginExchange, OutcomesOfFailedAndRefusedLogins) {
     }
 }
 
-TEST_F(LoginExchange, RefusedConnectionIsAServerProblem) {
+TEST_F(LoginExchange, RefusedConnectionIsAServerProblem)
+{
     const QString base = m_server.BaseUrl();
     m_server.Stop();
     TCUST_INFO rec;

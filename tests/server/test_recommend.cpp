@@ -17,7 +17,8 @@ const QString kKey = QStringLiteral("QB7x2K9mP4wZ");
 const QStringList kShown = {QStringLiteral("01,02,03,04,05,06"), QStringLiteral("07,08,09,10,11,12"),
                             QStringLiteral("40,41,42,43,44,45")};
 
-TCUST_INFO Member() {
+TCUST_INFO Member()
+{
     TCUST_INFO r;
     r.login_id = QStringLiteral("hong");
     r.key_crc = 0x00C0FFEE;
@@ -29,7 +30,8 @@ TCUST_INFO Member() {
 }
 } // namespace
 
-TEST(RecommendRequest, GetCarriesTheSetNumberAndChecksumScrambled) {
+TEST(RecommendRequest, GetCarriesTheSetNumberAndChecksumScrambled)
+{
     TCUST_INFO r = Member();
     r.recommend_johap_no = -1;
     r.key_crc = 0;
@@ -39,7 +41,8 @@ TEST(RecommendRequest, GetCarriesTheSetNumberAndChecksumScrambled) {
                        MakeRequestKey(QStringLiteral("-1|00000000"), kKey));
 }
 
-TEST(RecommendRequest, SendAddressTable) {
+TEST(RecommendRequest, SendAddressTable)
+{
     struct Row {
         const char* name;
         QString id;
@@ -49,10 +52,7 @@ TEST(RecommendRequest, SendAddressTable) {
     const Row rows[] = {
         {"the three combinations", QStringLiteral("hong"), kShown,
          QStringLiteral("hong|5|1090|01,02,03,04,05,06/07,08,09,10,11,12/40,41,42,43,44,45")},
-        {"no combinations: ends with the third bar",
-         QStringLiteral("hong"),
-         {},
-         QStringLiteral("hong|5|1090|")},
+        {"no combinations: ends with the third bar", QStringLiteral("hong"), {}, QStringLiteral("hong|5|1090|")},
         {"unsafe id characters are encoded",
          QStringLiteral("a#b&c+d=e%f g?"),
          {kShown.first()},
@@ -70,7 +70,8 @@ TEST(RecommendRequest, SendAddressTable) {
 
 class RecommendExchange : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(m_dir.isValid());
         session::SetProgramFolderForTests(m_dir.path());
         auto handler = [this](const httplib::Request& req, httplib::Response& res) {
@@ -83,7 +84,8 @@ protected:
         ASSERT_TRUE(m_server.Start());
         SetTransferLimitsForTests({2000, 3000, 0, 1 << 16});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         m_server.Stop();
         session::SetProgramFolderForTests(QString());
         SetTransferLimitsForTests(DefaultTransferLimits());
@@ -96,7 +98,8 @@ protected:
     std::string m_body;
 };
 
-TEST_F(RecommendExchange, GetReadsTheFirstLine) {
+TEST_F(RecommendExchange, GetReadsTheFirstLine)
+{
     struct Row {
         const char* name;
         int status;
@@ -126,7 +129,8 @@ TEST_F(RecommendExchange, GetReadsTheFirstLine) {
     EXPECT_EQ(ReadAnswerLine(QString::fromStdString(m_server.lastKey), kKey), QStringLiteral("5|00c0ffee"));
 }
 
-TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults) {
+TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults)
+{
     QStringList memo = kShown;
     EXPECT_TRUE(SendRecommendation(m_server.BaseUrl(), Member(), true, true, memo));
     EXPECT_TRUE(memo.isEmpty());
@@ -166,7 +170,8 @@ TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults) {
     EXPECT_EQ(m_server.hits, hits);
 }
 
-TEST_F(RecommendExchange, SendFailureIsSilentAndTheMemoIsEmptied) {
+TEST_F(RecommendExchange, SendFailureIsSilentAndTheMemoIsEmptied)
+{
     m_status = 500;
     QStringList memo = kShown;
     EXPECT_FALSE(SendRecommendation(m_server.BaseUrl(), Member(), true, true, memo));

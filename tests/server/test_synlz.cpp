@@ -15,7 +15,8 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-std::optional<Bytes> Decode(const Bytes& block, size_t room = SIZE_MAX) {
+std::optional<Bytes> Decode(const Bytes& block, size_t room = SIZE_MAX)
+{
     size_t length = 0;
     if (!SynLZDecompressedLength(block.data(), block.size(), &length))
         return std::nullopt;
@@ -29,7 +30,8 @@ std::optional<Bytes> Decode(const Bytes& block, size_t room = SIZE_MAX) {
     return out;
 }
 
-void ExpectRoundTrip(const Bytes& data) {
+void ExpectRoundTrip(const Bytes& data)
+{
     const Bytes block = SynLZCompress(data.data(), data.size());
     const std::optional<Bytes> back = Decode(block);
     ASSERT_TRUE(back.has_value());
@@ -39,7 +41,8 @@ void ExpectRoundTrip(const Bytes& data) {
 // Block builder for hand-made streams.
 struct Block {
     Bytes bytes;
-    explicit Block(unsigned length) {
+    explicit Block(unsigned length)
+    {
         if (length < 0x8000) {
             Put16(length);
         } else {
@@ -47,38 +50,44 @@ struct Block {
             Put16(length >> 15);
         }
     }
-    Block& Put16(unsigned v) {
+    Block& Put16(unsigned v)
+    {
         bytes.push_back(static_cast<uint8_t>(v & 0xFF));
         bytes.push_back(static_cast<uint8_t>(v >> 8));
         return *this;
     }
-    Block& Control(uint32_t c) {
+    Block& Control(uint32_t c)
+    {
         for (int s = 0; s < 32; s += 8)
             bytes.push_back(static_cast<uint8_t>(c >> s));
         return *this;
     }
-    Block& Literals(const char* s) {
+    Block& Literals(const char* s)
+    {
         for (; *s; ++s)
             bytes.push_back(static_cast<uint8_t>(*s));
         return *this;
     }
-    Block& Byte(unsigned b) {
+    Block& Byte(unsigned b)
+    {
         bytes.push_back(static_cast<uint8_t>(b));
         return *this;
     }
 };
 
-unsigned HashOf(const char* three) {
-    const uint32_t v =
-        uint8_t(three[0]) | (uint32_t(uint8_t(three[1])) << 8) | (uint32_t(uint8_t(three[2])) << 16);
+unsigned HashOf(const char* three)
+{
+    const uint32_t v = uint8_t(three[0]) | (uint32_t(uint8_t(three[1])) << 8) | (uint32_t(uint8_t(three[2])) << 16);
     return ((v >> 12) ^ v) & 4095;
 }
 
-Bytes Text(const std::string& s) {
+Bytes Text(const std::string& s)
+{
     return Bytes(s.begin(), s.end());
 }
 
-Bytes RandomCombinationRecords(std::mt19937& rng, size_t count) {
+Bytes RandomCombinationRecords(std::mt19937& rng, size_t count)
+{
     Bytes out;
     std::vector<uint8_t> pool(45);
     for (size_t i = 0; i < count; ++i) {
@@ -92,7 +101,8 @@ Bytes RandomCombinationRecords(std::mt19937& rng, size_t count) {
 
 } // namespace
 
-TEST(SynLZ, RoundTripsRandomAndStructuredData) {
+TEST(SynLZ, RoundTripsRandomAndStructuredData)
+{
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
@@ -115,7 +125,8 @@ TEST(SynLZ, RoundTripsRandomAndStructuredData) {
     ExpectRoundTrip(periodic);
 }
 
-TEST(SynLZ, HeaderFormsAtTheBoundary) {
+TEST(SynLZ, HeaderFormsAtTheBoundary)
+{
     const Bytes shortest = SynLZCompress(Bytes(32767, 7).data(), 32767);
     EXPECT_EQ(shortest[0], 0xFF);
     EXPECT_EQ(shortest[1], 0x7F);
@@ -127,7 +138,8 @@ TEST(SynLZ, HeaderFormsAtTheBoundary) {
     ExpectRoundTrip(Bytes(32768, 7));
 }
 
-TEST(SynLZ, HandMadeBlocks) {
+TEST(SynLZ, HandMadeBlocks)
+{
     // "abc", then a short match of 10 at distance 3: the copy overlaps itself.
     Block overlap(13);
     overlap.Control(0b1000).Literals("abc").Put16((HashOf("abc") << 4) | (10 - 2));
@@ -156,7 +168,8 @@ TEST(SynLZ, HandMadeBlocks) {
     EXPECT_EQ(Decode(Bytes{0, 0, 0xFF, 0xFF}), Bytes{});
 }
 
-TEST(SynLZ, DamagedBlocksFail) {
+TEST(SynLZ, DamagedBlocksFail)
+{
     struct Row {
         const char* name;
         Bytes block;
@@ -168,14 +181,12 @@ TEST(SynLZ, DamagedBlocksFail) {
     rows.push_back({"no control word", Block(3).bytes, 3});
     rows.push_back({"control word cut", Block(3).Byte(0).Byte(0).bytes, 3});
     rows.push_back({"match to an empty entry", Block(13).Control(1).Put16(0x0011).bytes, 13});
-    rows.push_back(
-        {"match cut inside its word", Block(13).Control(0b1000).Literals("abc").Byte(0x12).bytes, 13});
+    rows.push_back({"match cut inside its word", Block(13).Control(0b1000).Literals("abc").Byte(0x12).bytes, 13});
     rows.push_back({"long match without its length byte",
                     Block(276).Control(0b1000).Literals("zzz").Put16(HashOf("zzz") << 4).bytes, 276});
     rows.push_back({"output past the declared length", Block(2).Control(0).Literals("abc").bytes, 2});
     rows.push_back({"match past the declared length",
-                    Block(12).Control(0b1000).Literals("abc").Put16((HashOf("abc") << 4) | (10 - 2)).bytes,
-                    12});
+                    Block(12).Control(0b1000).Literals("abc").Put16((HashOf("abc") << 4) | (10 - 2)).bytes, 12});
     rows.push_back({"block ends before the declared length", Block(5).Control(0).Literals("abc").bytes, 5});
     rows.push_back({"declared length beyond the buffer", Block(3).Control(0).Literals("abc").bytes, 2});
     rows.push_back({"absurd declared length", Block(0).bytes, 0});
@@ -186,7 +197,8 @@ TEST(SynLZ, DamagedBlocksFail) {
     }
 }
 
-TEST(SynLZ, EveryTruncationFailsCleanly) {
+TEST(SynLZ, EveryTruncationFailsCleanly)
+{
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
@@ -202,7 +214,8 @@ TEST(SynLZ, EveryTruncationFailsCleanly) {
     EXPECT_EQ(Decode(longer), std::nullopt);
 }
 
-TEST(SynLZ, RandomCorruptionNeverEscapesTheBuffers) {
+TEST(SynLZ, RandomCorruptionNeverEscapesTheBuffers)
+{
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
@@ -221,7 +234,8 @@ TEST(SynLZ, RandomCorruptionNeverEscapesTheBuffers) {
     }
 }
 
-TEST(Package, FileRoundTripAndHeaderChecks) {
+TEST(Package, FileRoundTripAndHeaderChecks)
+{
     std::mt19937 rng(7);
     const Bytes records = RandomCombinationRecords(rng, 1000);
     const QByteArray file = MakePackageFile(records);

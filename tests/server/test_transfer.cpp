@@ -19,7 +19,8 @@ using namespace server;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadAll(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -29,7 +30,8 @@ constexpr TransferLimits kTestLimits{1000, 400, 0, 4096};
 
 class Transfer : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(m_dir.isValid());
         auto& http = m_server.http();
         http.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
@@ -43,8 +45,7 @@ protected:
             res.status = 500;
             res.set_content("server error", "text/plain");
         });
-        http.Get("/hang",
-                 [this](const httplib::Request&, httplib::Response&) { m_server.HangUntilReleased(); });
+        http.Get("/hang", [this](const httplib::Request&, httplib::Response&) { m_server.HangUntilReleased(); });
         http.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
                 if (offset == 0)
@@ -71,13 +72,13 @@ protected:
         });
         http.Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
         http.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-        http.Get("/tofile", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/passwd");
-        });
+        http.Get("/tofile",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
         ASSERT_TRUE(m_server.Start());
         SetTransferLimitsForTests(kTestLimits);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         m_server.Stop();
         SetTransferLimitsForTests(DefaultTransferLimits());
     }
@@ -92,7 +93,8 @@ protected:
 
 } // namespace
 
-TEST_F(Transfer, SuccessWritesTheBody) {
+TEST_F(Transfer, SuccessWritesTheBody)
+{
     EXPECT_EQ(DownloadToFile(Url("/ok"), Target()), 0);
     EXPECT_EQ(ReadAll(Target()), QByteArray("line 1\nline 2\n"));
     EXPECT_EQ(Leftovers(), QStringList{QStringLiteral("answer.tmp")});
@@ -102,7 +104,8 @@ TEST_F(Transfer, SuccessWritesTheBody) {
     EXPECT_EQ(ReadAll(Target()).size(), 4096);
 }
 
-TEST_F(Transfer, RedirectsAreFollowedOverHttpOnly) {
+TEST_F(Transfer, RedirectsAreFollowedOverHttpOnly)
+{
     EXPECT_EQ(DownloadToFile(Url("/old"), Target()), 0);
     EXPECT_EQ(ReadAll(Target()), QByteArray("line 1\nline 2\n"));
     EXPECT_EQ(DownloadToFile(Url("/loop"), Target()), CURLE_TOO_MANY_REDIRECTS);
@@ -110,7 +113,8 @@ TEST_F(Transfer, RedirectsAreFollowedOverHttpOnly) {
     EXPECT_TRUE(Leftovers().isEmpty());
 }
 
-TEST_F(Transfer, FailuresLeaveNoFile) {
+TEST_F(Transfer, FailuresLeaveNoFile)
+{
     struct Row {
         const char* name;
         QString url;
@@ -142,20 +146,23 @@ TEST_F(Transfer, FailuresLeaveNoFile) {
     }
 }
 
-TEST_F(Transfer, RefusedConnection) {
+TEST_F(Transfer, RefusedConnection)
+{
     const QString url = Url("/ok");
     m_server.Stop();
     EXPECT_EQ(DownloadToFile(url, Target()), CURLE_COULDNT_CONNECT);
     EXPECT_TRUE(Leftovers().isEmpty());
 }
 
-TEST_F(Transfer, LowSpeedRuleCutsAStalledTransfer) {
+TEST_F(Transfer, LowSpeedRuleCutsAStalledTransfer)
+{
     SetTransferLimitsForTests({1000, 60'000, 1, 4096});
     EXPECT_EQ(DownloadToFile(Url("/trickle"), Target()), CURLE_OPERATION_TIMEDOUT);
     EXPECT_TRUE(Leftovers().isEmpty());
 }
 
-TEST(TransferLimits, DefaultsAreBounded) {
+TEST(TransferLimits, DefaultsAreBounded)
+{
     const TransferLimits d = DefaultTransferLimits();
     EXPECT_GT(d.connectTimeoutMs, 0);
     EXPECT_GT(d.totalTimeoutMs, 0);
@@ -166,7 +173,8 @@ TEST(TransferLimits, DefaultsAreBounded) {
 namespace {
 
 // A self-signed certificate for 127.0.0.1, written as PEM files into dir.
-bool MakeCertificate(const QString& dir, QString& certPath, QString& keyPath) {
+bool MakeCertificate(const QString& dir, QString& certPath, QString& keyPath)
+{
     EVP_PKEY* key = EVP_RSA_gen(2048);
     X509* cert = X509_new();
     if (!key || !cert)
@@ -176,8 +184,8 @@ bool MakeCertificate(const QString& dir, QString& certPath, QString& keyPath) {
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(cert, name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
@@ -194,8 +202,8 @@ bool MakeCertificate(const QString& dir, QString& certPath, QString& keyPath) {
     keyPath = dir + QStringLiteral("/key.pem");
     FILE* cf = fopen(QFile::encodeName(certPath).constData(), "wb");
     FILE* kf = fopen(QFile::encodeName(keyPath).constData(), "wb");
-    const bool ok = cf && kf && PEM_write_X509(cf, cert) &&
-                    PEM_write_PrivateKey(kf, key, nullptr, nullptr, 0, nullptr, nullptr);
+    const bool ok =
+        cf && kf && PEM_write_X509(cf, cert) && PEM_write_PrivateKey(kf, key, nullptr, nullptr, 0, nullptr, nullptr);
     if (cf)
         fclose(cf);
     if (kf)
@@ -207,15 +215,15 @@ bool MakeCertificate(const QString& dir, QString& certPath, QString& keyPath) {
 
 } // namespace
 
-TEST(TransferTls, CertificateIsVerified) {
+TEST(TransferTls, CertificateIsVerified)
+{
     QTemporaryDir certDir, outDir;
     QString cert, key;
     ASSERT_TRUE(MakeCertificate(certDir.path(), cert, key));
-    testsupport::LoopbackServer server(std::make_unique<httplib::SSLServer>(
-        QFile::encodeName(cert).constData(), QFile::encodeName(key).constData()));
-    server.http().Get("/ok", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("secret", "text/plain");
-    });
+    testsupport::LoopbackServer server(
+        std::make_unique<httplib::SSLServer>(QFile::encodeName(cert).constData(), QFile::encodeName(key).constData()));
+    server.http().Get("/ok",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
     ASSERT_TRUE(server.Start());
     SetTransferLimitsForTests({2000, 5000, 0, 4096});
     const QString target = outDir.filePath(QStringLiteral("a.tmp"));
@@ -230,14 +238,12 @@ TEST(TransferTls, CertificateIsVerified) {
 
     // A trusted HTTPS answer that redirects to plain HTTP is not followed.
     testsupport::LoopbackServer plain;
-    plain.http().Get("/plain", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("in clear", "text/plain");
-    });
+    plain.http().Get(
+        "/plain", [](const httplib::Request&, httplib::Response& res) { res.set_content("in clear", "text/plain"); });
     ASSERT_TRUE(plain.Start());
     const std::string plainUrl = plain.BaseUrl("http").toStdString() + "plain";
-    server.http().Get("/down", [plainUrl](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect(plainUrl);
-    });
+    server.http().Get("/down",
+                      [plainUrl](const httplib::Request&, httplib::Response& res) { res.set_redirect(plainUrl); });
     const QString downgraded = outDir.filePath(QStringLiteral("b.tmp"));
     EXPECT_EQ(DownloadToFile(server.BaseUrl("https") + QStringLiteral("down"), downgraded), CURLE_UNSUPPORTED_PROTOCOL);
     EXPECT_FALSE(QFile::exists(downgraded));
@@ -250,21 +256,23 @@ TEST(TransferTls, CertificateIsVerified) {
 // The package download through "temp.mst" beside a temporary program folder.
 class PackageDownloadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(m_dir.isValid());
         session::SetProgramFolderForTests(m_dir.path());
         m_server.http().Get(".*/bbs/download_direct\\.php",
                             [this](const httplib::Request& req, httplib::Response& res) {
                                 m_server.Record(req);
-                                m_query = req.get_param_value("bo_table") + "/" +
-                                          req.get_param_value("wr_id") + "/" + req.get_param_value("no");
+                                m_query = req.get_param_value("bo_table") + "/" + req.get_param_value("wr_id") + "/" +
+                                          req.get_param_value("no");
                                 res.status = m_status;
                                 res.set_content(m_body.toStdString(), "application/octet-stream");
                             });
         ASSERT_TRUE(m_server.Start());
         SetTransferLimitsForTests({2000, 5000, 0, 1 << 20});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         m_server.Stop();
         session::SetProgramFolderForTests(QString());
         SetTransferLimitsForTests(DefaultTransferLimits());
@@ -278,7 +286,8 @@ protected:
     std::string m_query;
 };
 
-TEST_F(PackageDownloadTest, DownloadsUnpacksAndDeletesTheScratchFile) {
+TEST_F(PackageDownloadTest, DownloadsUnpacksAndDeletesTheScratchFile)
+{
     const std::vector<uint8_t> records = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 40, 41, 42, 43, 44, 45};
     m_body = MakePackageFile(records);
     const PackageDownload d = DownloadPackage(m_server.BaseUrl(), 31);
@@ -289,7 +298,8 @@ TEST_F(PackageDownloadTest, DownloadsUnpacksAndDeletesTheScratchFile) {
     EXPECT_FALSE(ScratchExists());
 }
 
-TEST_F(PackageDownloadTest, FailuresByKind) {
+TEST_F(PackageDownloadTest, FailuresByKind)
+{
     struct Row {
         const char* name;
         int status;
@@ -315,7 +325,8 @@ TEST_F(PackageDownloadTest, FailuresByKind) {
     }
 }
 
-TEST_F(PackageDownloadTest, NoPackageMeansNoRequest) {
+TEST_F(PackageDownloadTest, NoPackageMeansNoRequest)
+{
     const PackageDownload d = DownloadPackage(m_server.BaseUrl(), 0);
     EXPECT_EQ(d.status, PackageDownload::Ok);
     EXPECT_TRUE(d.records.empty());

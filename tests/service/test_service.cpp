@@ -22,7 +22,10 @@
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 class ServiceTest : public ::testing::Test {
 protected:
@@ -78,12 +81,12 @@ TEST(ServiceData, BundledFileHasEveryLevelAndTheirPackages)
 TEST(ServiceData, MalformedLinesAreReported)
 {
     QStringList errors;
-    const service::ServiceData data = service::ParseServiceData(
-        QStringLiteral("member|a|b|active|3\n"                        // too few fields
-                       "member|a|b|sleeping|3|u|n|1|0|0||||||\n"      // unknown status
-                       "package|7|many|1\n"
-                       "recommend|12|50\n"),
-        &errors);
+    const service::ServiceData data =
+        service::ParseServiceData(QStringLiteral("member|a|b|active|3\n"                   // too few fields
+                                                 "member|a|b|sleeping|3|u|n|1|0|0||||||\n" // unknown status
+                                                 "package|7|many|1\n"
+                                                 "recommend|12|50\n"),
+                                  &errors);
     EXPECT_EQ(errors.size(), 3);
     EXPECT_TRUE(data.members.empty());
     EXPECT_EQ(data.recommendCounts.at(12), 50);
@@ -144,12 +147,13 @@ TEST_F(ServiceTest, WrongChecksumIsRefused)
     m_service.setExpectedChecksum(0x12345678u);
     TCUST_INFO rec;
     rec.key_crc = 0x12345679u;
-    server::LoginExchangeResult r =
-        server::RunLoginExchange(m_service.baseUrl(), QStringLiteral("cond3"), QStringLiteral("pass3"), server::SharedKey(), rec);
+    server::LoginExchangeResult r = server::RunLoginExchange(m_service.baseUrl(), QStringLiteral("cond3"),
+                                                             QStringLiteral("pass3"), server::SharedKey(), rec);
     EXPECT_EQ(r.outcome, server::LoginExchangeResult::ErrorAnswer);
     EXPECT_TRUE(r.statusText.contains(S("접근이")));
     rec.key_crc = 0x12345678u;
-    r = server::RunLoginExchange(m_service.baseUrl(), QStringLiteral("cond3"), QStringLiteral("pass3"), server::SharedKey(), rec);
+    r = server::RunLoginExchange(m_service.baseUrl(), QStringLiteral("cond3"), QStringLiteral("pass3"),
+                                 server::SharedKey(), rec);
     EXPECT_EQ(r.outcome, server::LoginExchangeResult::LoggedIn);
     EXPECT_EQ(m_service.loginRequests().constLast(), QStringLiteral("cond3|pass3|12345678"));
 }
@@ -201,7 +205,7 @@ TEST_F(ServiceTest, RecommendGetCounts)
     EXPECT_EQ(r.recno, 50);
     m_service.setRecommendCount(12, 0);
     EXPECT_EQ(server::GetRecommendation(m_service.baseUrl(), rec, server::SharedKey()).recno, 0);
-    rec.recommend_johap_no = -1;   // a short login answer's default: unknown set, none to show
+    rec.recommend_johap_no = -1; // a short login answer's default: unknown set, none to show
     EXPECT_EQ(server::GetRecommendation(m_service.baseUrl(), rec, server::SharedKey()).recno, 0);
     EXPECT_FALSE(QFile::exists(file("get.tmp")));
 }
@@ -237,7 +241,7 @@ TEST_F(ServiceTest, TransferFaultsLeaveNoFile)
         service::FaultSettings f;
         f.fault = fault;
         f.oversizedBytes = 2u << 20;
-        f.trickleDelayMs = 1500;   // slower than the 1 byte/s floor: the low-speed abort ends it
+        f.trickleDelayMs = 1500; // slower than the 1 byte/s floor: the low-speed abort ends it
         m_service.setFault(service::Endpoint::RecommendGet, f);
         EXPECT_NE(server::DownloadToFile(url, file("get.tmp")), 0);
         EXPECT_FALSE(QFile::exists(file("get.tmp")));
@@ -274,9 +278,9 @@ TEST(ServiceHttps, OnlyTheTrustedCertificateIsAccepted)
     const QString url = https.baseUrl() + QStringLiteral("/recommend_get.php?key=00");
     const QString out = dir.filePath(QStringLiteral("get.tmp"));
 
-    server::SetCaFileForTests(QString());   // the system store does not know the test CA
+    server::SetCaFileForTests(QString()); // the system store does not know the test CA
     EXPECT_NE(server::DownloadToFile(url, out), 0);
-    server::SetCaFileForTests(other.caCert);  // another CA
+    server::SetCaFileForTests(other.caCert); // another CA
     EXPECT_NE(server::DownloadToFile(url, out), 0);
     EXPECT_FALSE(QFile::exists(out));
     server::SetCaFileForTests(certs.caCert);

@@ -40,12 +40,9 @@ TEST(UserLevels, TableOfRights)
         bool line2, pkg, panels, pkgOnly, search, extract, dialog;
     };
     const Row rows[] = {
-        {2, false, false, false, false, false, false, false},
-        {0, false, false, false, false, false, false, false},
-        {-1, false, false, false, false, false, false, false},
-        {6, false, false, false, false, false, false, false},
-        {3, true, false, true, false, true, false, false},
-        {4, false, true, false, true, false, true, false},
+        {2, false, false, false, false, false, false, false},  {0, false, false, false, false, false, false, false},
+        {-1, false, false, false, false, false, false, false}, {6, false, false, false, false, false, false, false},
+        {3, true, false, true, false, true, false, false},     {4, false, true, false, true, false, true, false},
         {5, true, true, true, false, true, true, true},
     };
     for (const Row& r : rows) {

@@ -34,7 +34,10 @@
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 const QString kPackageFailed = S("간편 조합을 다운로드하는데 실패했습니다.\n관리자에게 문의 하세요.!!");
 const QString kServerProblem = S("서버 문제로 잠시후 시도하시기 바랍니다.");
@@ -245,8 +248,10 @@ private Q_SLOTS:
         QCOMPARE(m_beeps, 0);
         QVERIFY(w->S.FLAG_RECOMMEND);
         QCOMPARE(w->JCUST.recommend_recno, 50);
-        QCOMPARE(messageTexts(),
-                 QStringList{S("[ 3,000 ]개의 조합이 검색되었습니다.\n\n이중에서 [ 50 ]개의 자료를 무작위로 선택하여 표시합니다!")});
+        QCOMPARE(
+            messageTexts(),
+            QStringList{
+                S("[ 3,000 ]개의 조합이 검색되었습니다.\n\n이중에서 [ 50 ]개의 자료를 무작위로 선택하여 표시합니다!")});
         QCOMPARE(m_messages[0].caption, S("알림"));
         QCOMPARE(m_messages[0].icon, ui::Icon::Information);
         QCOMPARE(w->grid_viewdata->dataRowCount(), 50);
@@ -378,14 +383,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("pw");
         QTest::addColumn<int>("recommendSet");
-        QTest::addColumn<int>("fault");     // Fault::None: the service answers `answer`
+        QTest::addColumn<int>("fault"); // Fault::None: the service answers `answer`
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("warned");
-        QTest::newRow("level 4, answer 0") << "pack4" << "pass4" << 12 << int(service::Fault::None) << 0 << false;
-        QTest::newRow("level 5, answer 0") << "full5" << "pass5" << 13 << int(service::Fault::None) << 0 << false;
-        QTest::newRow("level 4, HTTP 500") << "pack4" << "pass4" << 12 << int(service::Fault::Status500) << 0 << true;
-        QTest::newRow("level 5, HTTP 500") << "full5" << "pass5" << 13 << int(service::Fault::Status500) << 0 << true;
-        QTest::newRow("level 5, not a number") << "full5" << "pass5" << 13 << int(service::Fault::NonHex) << 0 << false;
+        QTest::newRow("level 4, answer 0") << "pack4"
+                                           << "pass4" << 12 << int(service::Fault::None) << 0 << false;
+        QTest::newRow("level 5, answer 0") << "full5"
+                                           << "pass5" << 13 << int(service::Fault::None) << 0 << false;
+        QTest::newRow("level 4, HTTP 500") << "pack4"
+                                           << "pass4" << 12 << int(service::Fault::Status500) << 0 << true;
+        QTest::newRow("level 5, HTTP 500") << "full5"
+                                           << "pass5" << 13 << int(service::Fault::Status500) << 0 << true;
+        QTest::newRow("level 5, not a number") << "full5"
+                                               << "pass5" << 13 << int(service::Fault::NonHex) << 0 << false;
     }
 
     void recommendGet()
@@ -447,7 +457,8 @@ private Q_SLOTS:
         w->no_checkChange();
         QCOMPARE(w->LCD991->value(), QStringLiteral("5"));
         w->btn_process->click();
-        QCOMPARE(messageTexts(), QStringList{S("조합으로 구성할 숫자가 부족합니다.\n구성할 숫자를 다시 선택해주세요 !")});
+        QCOMPARE(messageTexts(),
+                 QStringList{S("조합으로 구성할 숫자가 부족합니다.\n구성할 숫자를 다시 선택해주세요 !")});
         QCOMPARE(m_messages[0].caption, S("문의"));
         QCOMPARE(m_messages[0].icon, ui::Icon::Error);
         QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);

@@ -29,7 +29,10 @@ Q_DECLARE_METATYPE(TCUST_INFO)
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 struct ControlsSeen {
     bool anyEnabled = true;
@@ -95,7 +98,7 @@ private Q_SLOTS:
         m_crc = server::ProgramChecksum(program);
 
         service::ServiceOptions options;
-        options.expectedChecksum = m_crc;   // a wrong checksum would be refused
+        options.expectedChecksum = m_crc; // a wrong checksum would be refused
         m_service = std::make_unique<service::ServiceDouble>(options);
         QVERIFY2(m_service->errorString().isEmpty(), qPrintable(m_service->errorString()));
         QVERIFY(m_service->start());
@@ -140,9 +143,11 @@ private Q_SLOTS:
         QVERIFY(w->mask().contains(QPoint(138, 86)));
         QCOMPARE(w->font().family(), QStringLiteral("NanumGothicCoding"));
         QCOMPARE(child<QLineEdit>(*w, "edit_pw")->echoMode(), QLineEdit::Password);
-        QCOMPARE(QChar(child<QLineEdit>(*w, "edit_pw")->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                                                         child<QLineEdit>(*w, "edit_pw"))),
-                 QLatin1Char('*'));
+        QCOMPARE(
+            QChar(child<QLineEdit>(*w, "edit_pw")
+                      ->style()
+                      ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, child<QLineEdit>(*w, "edit_pw"))),
+            QLatin1Char('*'));
         QCOMPARE(child<QLineEdit>(*w, "edit_id")->placeholderText(), S("아이디를 입력하세요."));
         QCOMPARE(child<QWidget>(*w, "edit_id")->geometry(), QRect(73, 16, 121, 20));
         QCOMPARE(child<QWidget>(*w, "btn_exit")->geometry(), QRect(187, 79, 75, 26));
@@ -179,7 +184,7 @@ private Q_SLOTS:
         free2.nickname = S("무료회원");
         free2.level = 2;
         free2.view_recno = 100;
-        free2.recommend_johap_no = -1;   // pieces 4 and 5 are read for levels 4 and 5 only
+        free2.recommend_johap_no = -1; // pieces 4 and 5 are read for levels 4 and 5 only
         QTest::newRow("level 2") << QStringLiteral("free2") << QStringLiteral("pass2") << free2;
 
         TCUST_INFO cond3;
@@ -190,7 +195,7 @@ private Q_SLOTS:
         cond3.fix_no = QStringLiteral("3,17,25");
         cond3.cool_no = QStringLiteral("8,41");
         cond3.best_no = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12");
-        cond3.view_recno = 2000;         // line 2 replaces line 1's 500
+        cond3.view_recno = 2000; // line 2 replaces line 1's 500
         cond3.view_fix_cool_no = true;
         cond3.cut_lotto_no = 1100;
         cond3.recommend_johap_no = -1;
@@ -215,7 +220,7 @@ private Q_SLOTS:
         full5.cool_no = QStringLiteral("22,33,44");
         full5.best_no = QStringLiteral("7,14,21,28,35,42");
         full5.view_recno = 1500;
-        full5.view_fix_cool_no = false;  // "off"
+        full5.view_fix_cool_no = false; // "off"
         full5.cut_lotto_no = 1101;
         full5.file_id = 8;
         full5.recommend_johap_no = 13;
@@ -290,7 +295,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("pw");
-        QTest::addColumn<QByteArray>("scripted");   // raw answer body; empty = the member table answers
+        QTest::addColumn<QByteArray>("scripted"); // raw answer body; empty = the member table answers
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("statusText");
         QTest::addColumn<bool>("opensHomePage");
@@ -341,14 +346,14 @@ private Q_SLOTS:
         QCOMPARE(w->result(), 0);
         QVERIFY(allControlsEnabled(*w));
         QVERIFY(child<QWidget>(*w, "edit_id")->hasFocus());
-        QCOMPARE(w->JCUST.login_id, QStringLiteral("FREE"));   // defaults written
+        QCOMPARE(w->JCUST.login_id, QStringLiteral("FREE")); // defaults written
         QCOMPARE(w->JCUST.level, 2);
         QVERIFY(!QFile::exists(scratch()));
     }
 
     void serverProblems_data()
     {
-        QTest::addColumn<int>("fault");   // -1: nothing listens on the port
+        QTest::addColumn<int>("fault"); // -1: nothing listens on the port
         QTest::newRow("refused") << -1;
         QTest::newRow("status 500") << int(service::Fault::Status500);
         QTest::newRow("hangs past the deadline") << int(service::Fault::Hang);
@@ -367,7 +372,7 @@ private Q_SLOTS:
         } else {
             service::FaultSettings f;
             f.fault = service::Fault(fault);
-            f.oversizedBytes = 4u << 20;   // above the test's 1 MiB limit
+            f.oversizedBytes = 4u << 20; // above the test's 1 MiB limit
             m_service->setFault(service::Endpoint::Login, f);
         }
         auto w = makeWindow();
@@ -381,7 +386,7 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(*w, "edit_id")->hasFocus());
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(m_messages.empty());
-        QVERIFY(w->JCUST == before);   // nothing was read: the record is untouched
+        QVERIFY(w->JCUST == before); // nothing was read: the record is untouched
         QVERIFY(!QFile::exists(scratch()));
     }
 
@@ -442,19 +447,19 @@ private Q_SLOTS:
 
     void keys()
     {
-        {   // Escape in the id box closes with mrNo although both boxes are empty.
+        { // Escape in the id box closes with mrNo although both boxes are empty.
             auto w = makeWindow();
             QTest::keyClick(child<QWidget>(*w, "edit_id"), Qt::Key_Escape);
             QCOMPARE(w->result(), int(Tfrm_login::mrNo));
             QVERIFY(!w->isVisible());
         }
-        {   // Escape in the password box too.
+        { // Escape in the password box too.
             auto w = makeWindow();
             typeLogin(*w, QStringLiteral("cond3"), QString());
             QTest::keyClick(child<QWidget>(*w, "edit_pw"), Qt::Key_Escape);
             QCOMPARE(w->result(), int(Tfrm_login::mrNo));
         }
-        {   // Enter in the id box only moves on; Enter in the password box logs in.
+        { // Enter in the id box only moves on; Enter in the password box logs in.
             auto w = makeWindow();
             typeLogin(*w, QStringLiteral("cond3"), QStringLiteral("pass3"));
             const int before = m_service->requestCount(service::Endpoint::Login);
@@ -467,14 +472,14 @@ private Q_SLOTS:
             QCOMPARE(m_service->requestCount(service::Endpoint::Login), before + 1);
             QCOMPARE(w->result(), int(Tfrm_login::mrYes));
         }
-        {   // Escape elsewhere does not close; the quit button gives mrNo, closing otherwise cancel.
+        { // Escape elsewhere does not close; the quit button gives mrNo, closing otherwise cancel.
             auto w = makeWindow();
             child<QWidget>(*w, "chk_autosave")->setFocus();
             QTest::keyClick(child<QWidget>(*w, "chk_autosave"), Qt::Key_Escape);
             QVERIFY(w->isVisible());
             w->close();
             QCOMPARE(w->result(), int(Tfrm_login::mrCancel));
-            QVERIFY(QFile::exists(userInfo()));   // saved on every close
+            QVERIFY(QFile::exists(userInfo())); // saved on every close
         }
         {
             auto w = makeWindow();
@@ -505,7 +510,7 @@ private Q_SLOTS:
         QFETCH(bool, save);
         QFETCH(QString, auto_);
         QFETCH(QString, storedPw);
-        {   // an earlier session saved a password
+        { // an earlier session saved a password
             conditions::IniFile ini(userInfo());
             ini.writeBool(QStringLiteral("data"), QStringLiteral("USER_AUTO"), true);
             ini.writeString(QStringLiteral("info"), QStringLiteral("USER_ID"), QStringLiteral("old"));
@@ -523,19 +528,20 @@ private Q_SLOTS:
 
         const conditions::IniFile ini(userInfo());
         QCOMPARE(ini.readString(QStringLiteral("data"), QStringLiteral("USER_AUTO"), QString()), auto_);
-        QCOMPARE(ini.readString(QStringLiteral("info"), QStringLiteral("USER_ID"), QString()), QStringLiteral("someone"));
+        QCOMPARE(ini.readString(QStringLiteral("info"), QStringLiteral("USER_ID"), QString()),
+                 QStringLiteral("someone"));
         QVERIFY(ini.hasKey(QStringLiteral("info"), QStringLiteral("USER_PW")));
         QCOMPARE(ini.readString(QStringLiteral("info"), QStringLiteral("USER_PW"), QStringLiteral("?")), storedPw);
         // It may hold a password: readable by its owner only.
         const QFileDevice::Permissions perms = QFile::permissions(userInfo());
         QVERIFY(perms.testFlag(QFileDevice::ReadOwner) && perms.testFlag(QFileDevice::WriteOwner));
-        QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                           | QFileDevice::WriteOther)));
+        QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                           QFileDevice::WriteOther)));
     }
 
     void missingOrBrokenUserInfoGivesEmptyBoxes_data()
     {
-        QTest::addColumn<QByteArray>("content");   // empty: no file
+        QTest::addColumn<QByteArray>("content"); // empty: no file
         QTest::newRow("missing") << QByteArray();
         QTest::newRow("broken_not_ini") << QByteArray("\xff\xfe\x00garbage [[[ USER_ID\n=", 20);
     }

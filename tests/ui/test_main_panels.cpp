@@ -60,7 +60,10 @@ void TestMainPanels::windowGeometryAndPlaces()
     QCOMPARE(w().font().family(), QStringLiteral("NanumGothicCoding"));
     QCOMPARE(w().font().pixelSize(), 12);
 
-    struct Place { const char* name; QRect rect; };
+    struct Place {
+        const char* name;
+        QRect rect;
+    };
     // Rectangles in the coordinates of each control's parent (panel or strip), as designed.
     const Place places[] = {
         {"RzTabControl1", {5, 5, 315, 132}},   {"RzTabControl2", {5, 143, 315, 163}},
@@ -96,22 +99,32 @@ void TestMainPanels::windowGeometryAndPlaces()
 void TestMainPanels::captionsAndDesignValues()
 {
     h->make();
-    struct Caption { const char* name; const char* text; };
+    struct Caption {
+        const char* name;
+        const char* text;
+    };
     const Caption captions[] = {
-        {"chk_grp2_1", "1끝 (01,11,21,31,41)"}, {"chk_grp2_5", "5끝 (05,15,25,35,45)"},
-        {"chk_grp2_6", "6끝 (06,16,26,36)"},    {"chk_grp2_10", "0끝 (10,20,30,40)"},
-        {"chkg_grp2_1", "외동끝수"},            {"chkg_grp2_2", "쌍동끝수"},
-        {"chkg_grp2_3", "쓰리동끝수"},          {"chkg_grp2_4", "동끝없음"},
-        {"chkg_grp3_1", "0개 연번"},            {"chkg_grp3_3", "2개 연번"},
-        {"chk_grp4_1", "6:0"},                  {"chk_grp4_7", "0:6"},
-        {"chk_grp5_2", "5:1"},                  {"chk_grp6_1", "5:1"},
+        {"chk_grp2_1", "1끝 (01,11,21,31,41)"},
+        {"chk_grp2_5", "5끝 (05,15,25,35,45)"},
+        {"chk_grp2_6", "6끝 (06,16,26,36)"},
+        {"chk_grp2_10", "0끝 (10,20,30,40)"},
+        {"chkg_grp2_1", "외동끝수"},
+        {"chkg_grp2_2", "쌍동끝수"},
+        {"chkg_grp2_3", "쓰리동끝수"},
+        {"chkg_grp2_4", "동끝없음"},
+        {"chkg_grp3_1", "0개 연번"},
+        {"chkg_grp3_3", "2개 연번"},
+        {"chk_grp4_1", "6:0"},
+        {"chk_grp4_7", "0:6"},
+        {"chk_grp5_2", "5:1"},
+        {"chk_grp6_1", "5:1"},
         {"chk_grp6_5", "1:5"},
     };
     for (const Caption& c : captions)
         QVERIFY2(child<QCheckBox>(c.name)->text() == QString::fromUtf8(c.text), c.name);
-    const char* panels[][2] = {{"RzTabControl1", "출현 구간 선택"}, {"RzTabControl2", "출현 끝수 선택"},
-                               {"RzTabControl3", "연속 번호"}, {"RzTabControl4", "홀짝 비율"},
-                               {"RzTabControl5", "저고 비율"}, {"RzTabControl6", "당번수/장기미출수 비율"},
+    const char* panels[][2] = {{"RzTabControl1", "출현 구간 선택"},     {"RzTabControl2", "출현 끝수 선택"},
+                               {"RzTabControl3", "연속 번호"},          {"RzTabControl4", "홀짝 비율"},
+                               {"RzTabControl5", "저고 비율"},          {"RzTabControl6", "당번수/장기미출수 비율"},
                                {"RzTabControl7", "고정수 추출 및 선택"}};
     for (auto& p : panels) {
         QCOMPARE(child<ui::TabPanel>(p[0])->caption(), QString::fromUtf8(p[1]));
@@ -162,9 +175,15 @@ void TestMainPanels::everySavedControlExistsWithItsKind()
     for (const conditions::SettingKey& key : conditions::SettingKeys()) {
         const QString name = QString::fromLatin1(key.name);
         switch (key.kind) {
-        case conditions::ControlKind::CheckBox: QVERIFY2(w().findChild<QCheckBox*>(name), key.name); break;
-        case conditions::ControlKind::SpinEdit: QVERIFY2(w().findChild<ui::SpinEdit*>(name), key.name); break;
-        case conditions::ControlKind::ComboBox: QVERIFY2(w().findChild<QComboBox*>(name), key.name); break;
+        case conditions::ControlKind::CheckBox:
+            QVERIFY2(w().findChild<QCheckBox*>(name), key.name);
+            break;
+        case conditions::ControlKind::SpinEdit:
+            QVERIFY2(w().findChild<ui::SpinEdit*>(name), key.name);
+            break;
+        case conditions::ControlKind::ComboBox:
+            QVERIFY2(w().findChild<QComboBox*>(name), key.name);
+            break;
         }
     }
     // 36 check boxes, 16 spin edits, 1 combo box: nothing unsaved of those kinds.
@@ -200,7 +219,8 @@ void TestMainPanels::rangePairsLink()
         QVERIFY2(end->value() == spec.maximum && end->minimum() == spec.maximum, spec.name);
         int moved = 0;
         for (ui::SpinEdit* other : w().findChildren<ui::SpinEdit*>())
-            moved += (other != start && other != end && other->value() != conditions::FindSpinSpec(other->objectName())->value);
+            moved += (other != start && other != end &&
+                      other->value() != conditions::FindSpinSpec(other->objectName())->value);
         QVERIFY2(moved == 0, spec.name);
     }
     // Ends are never linked back to starts.

@@ -42,7 +42,10 @@ private:
                 out << i + 1;
         return out;
     }
-    void click(int index) { QTest::mouseClick(w().no_check, Qt::LeftButton, {}, w().no_check->itemRect(index).center()); }
+    void click(int index)
+    {
+        QTest::mouseClick(w().no_check, Qt::LeftButton, {}, w().no_check->itemRect(index).center());
+    }
     void trigger(const char* action) { w().PopupMenu1->findChild<QAction*>(QString::fromLatin1(action))->trigger(); }
     std::unique_ptr<MainWindowHarness> h;
 };
@@ -159,8 +162,10 @@ void TestMainPool::expertButton()
     QTest::mouseClick(w().btn_best_no, Qt::LeftButton);
     QCOMPARE(w().LCD991->value(), QStringLiteral("45"));
     QCOMPARE(h->messages.size(), size_t(2));
-    QCOMPARE(h->messages[0].text,
-             QStringLiteral("이전의 모든 번호를 지우고 전문가 추천번호로 설정하시겠습니까?\n[예 : 지우기]  [아니오 : 기존번호유지]"));
+    QCOMPARE(
+        h->messages[0].text,
+        QStringLiteral(
+            "이전의 모든 번호를 지우고 전문가 추천번호로 설정하시겠습니까?\n[예 : 지우기]  [아니오 : 기존번호유지]"));
     QCOMPARE(h->messages[0].caption, QStringLiteral("알림"));
     QVERIFY(h->messages[0].icon == ui::Icon::Question && h->messages[0].buttons == ui::Buttons::YesNo);
     QCOMPARE(h->messages[1].text, QStringLiteral("전문가 번호가 설정되었습니다.!!"));

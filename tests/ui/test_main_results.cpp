@@ -49,7 +49,10 @@ std::vector<Rec> Runs(int count)
     return out;
 }
 
-QString Text(const Rec& r) { return QString::fromLatin1(results::CombinationText(r.data())); }
+QString Text(const Rec& r)
+{
+    return QString::fromLatin1(results::CombinationText(r.data()));
+}
 
 QByteArray ReadFile(const QString& path)
 {
@@ -121,8 +124,9 @@ private:
     void clickHeader(int c)
     {
         QHeaderView* header = w().grid_viewdata->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
     }
     // Panels that let every Runs() record through: bands 0..6, user setting, pool range 1..6.
     void openConditions()
@@ -239,7 +243,8 @@ void TestMainResults::displayShowsExampleRecord()
     QMap<QString, QStringList> rows;
     for (int r = 1; r <= 2; ++r)
         rows[w().grid_viewdata->cellText(r, 0)] = {w().grid_viewdata->cellText(r, 1), w().grid_viewdata->cellText(r, 2),
-                                                   w().grid_viewdata->cellText(r, 3), w().grid_viewdata->cellText(r, 4)};
+                                                   w().grid_viewdata->cellText(r, 3),
+                                                   w().grid_viewdata->cellText(r, 4)};
     QCOMPARE(rows.value(QStringLiteral("06,07,08,09,16,17")),
              (QStringList{QStringLiteral("63"), QStringLiteral("3:3"), QStringLiteral("0:6"), QStringLiteral("2:1")}));
     QCOMPARE(rows.value(QStringLiteral("01,02,03,04,05,10")),
@@ -310,18 +315,22 @@ void TestMainResults::headerSort()
     rec.view_recno = 10;
     shown(rec);
     // Sums 99, 100, 21 and 189.
-    const std::vector<Rec> recs{{5, 11, 12, 13, 14, 44}, {5, 11, 12, 13, 15, 44}, {1, 2, 3, 4, 5, 6}, {10, 20, 30, 40, 44, 45}};
+    const std::vector<Rec> recs{
+        {5, 11, 12, 13, 14, 44}, {5, 11, 12, 13, 15, 44}, {1, 2, 3, 4, 5, 6}, {10, 20, 30, 40, 44, 45}};
     display(recs);
     const QStringList displayed = column(0);
 
     clickHeader(1);
-    QCOMPARE(column(1), (QStringList{QStringLiteral("21"), QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("189")}));
+    QCOMPARE(column(1),
+             (QStringList{QStringLiteral("21"), QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("189")}));
     clickHeader(1);
-    QCOMPARE(column(1), (QStringList{QStringLiteral("189"), QStringLiteral("100"), QStringLiteral("99"), QStringLiteral("21")}));
+    QCOMPARE(column(1),
+             (QStringList{QStringLiteral("189"), QStringLiteral("100"), QStringLiteral("99"), QStringLiteral("21")}));
     // A click on a data row changes nothing.
     QTest::mouseClick(w().grid_viewdata->viewport(), Qt::LeftButton, {},
                       w().grid_viewdata->visualRect(w().grid_viewdata->model()->index(2, 1)).center());
-    QCOMPARE(column(1), (QStringList{QStringLiteral("189"), QStringLiteral("100"), QStringLiteral("99"), QStringLiteral("21")}));
+    QCOMPARE(column(1),
+             (QStringList{QStringLiteral("189"), QStringLiteral("100"), QStringLiteral("99"), QStringLiteral("21")}));
     clickHeader(1);
     QCOMPARE(column(1).first(), QStringLiteral("21"));
     // Another column starts ascending; text order of the combinations is their numeric order.
@@ -442,7 +451,8 @@ void TestMainResults::searchFoundMessages_data()
     QTest::newRow("found below limit") << 12 << 1000 << QStringLiteral("[ 12 ]개의 조합이 검색되었습니다.");
     QTest::newRow("found above limit")
         << 40 << 39
-        << QStringLiteral("[ 40 ]개의 조합이 검색되었습니다.\n\n이중에서 [ 39 ]개의 자료를 무작위로 선택하여 표시합니다!");
+        << QStringLiteral(
+               "[ 40 ]개의 조합이 검색되었습니다.\n\n이중에서 [ 39 ]개의 자료를 무작위로 선택하여 표시합니다!");
 }
 
 void TestMainResults::searchFoundMessages()
@@ -566,9 +576,9 @@ void TestMainResults::searchYieldsAndDefersClose()
     QVERIFY(ranDuringScan);
     QVERIFY(inputsOffDuringScan);
     QVERIFY(cursorBusy);
-    QVERIFY(stillOpen);                    // the close waited for the scan
+    QVERIFY(stillOpen); // the close waited for the scan
     QCOMPARE(w().lcd_total->value(), QStringLiteral("20"));
-    QVERIFY(!w().isVisible());             // and ran when it ended
+    QVERIFY(!w().isVisible()); // and ran when it ended
 }
 
 void TestMainResults::malformedScriptReachesErrorReport()

@@ -25,7 +25,10 @@
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // Throws from its event handler, as a faulty handler of the program would.
 class ThrowingObject : public QObject {
@@ -114,7 +117,8 @@ private Q_SLOTS:
         QTest::newRow("20 cut to 18") << S("가나다라마바사아자차카타파하가나다라마바")
                                       << S("[가나다라마바사아자차카타파하가나다라...]님");
         // 17 letters and a character outside the BMP at the cut: it is not split in half.
-        QTest::newRow("surrogate pair at the cut") << S("ABCDEFGHIJKLMNOPQ\U0001F600XYZ") << S("[ABCDEFGHIJKLMNOPQ...]님");
+        QTest::newRow("surrogate pair at the cut")
+            << S("ABCDEFGHIJKLMNOPQ\U0001F600XYZ") << S("[ABCDEFGHIJKLMNOPQ...]님");
     }
 
     void nicknameText()
@@ -175,9 +179,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nickname");
         QTest::addColumn<QString>("fixBox");
         QTest::addColumn<QString>("coolBox");
-        QTest::newRow("level 3, view_fix_cool_no ON") << "cond3" << "pass3" << S("조건회원") << "3,17,25" << "8,41";
-        QTest::newRow("level 5, view_fix_cool_no off") << "full5" << "pass5" << S("전문회원") << "" << "";
-        QTest::newRow("level 2") << "free2" << "pass2" << S("무료회원") << "" << "";
+        QTest::newRow("level 3, view_fix_cool_no ON") << "cond3"
+                                                      << "pass3" << S("조건회원") << "3,17,25"
+                                                      << "8,41";
+        QTest::newRow("level 5, view_fix_cool_no off") << "full5"
+                                                       << "pass5" << S("전문회원") << ""
+                                                       << "";
+        QTest::newRow("level 2") << "free2"
+                                 << "pass2" << S("무료회원") << ""
+                                 << "";
     }
 
     void handOver()
@@ -214,10 +224,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("panelsAfterTick");
         QTest::addColumn<bool>("processAfterTick");
         QTest::addColumn<int>("ednoAfterTick"); // edit_eno after config.ini was (or was not) loaded
-        QTest::newRow("level 2 (the button does nothing)") << "free2" << "pass2" << false << true << 5;
-        QTest::newRow("level 3") << "cond3" << "pass3" << true << true << 4;
-        QTest::newRow("level 4") << "pack4" << "pass4" << false << true << 5;
-        QTest::newRow("level 5") << "full5" << "pass5" << true << true << 4;
+        QTest::newRow("level 2 (the button does nothing)") << "free2"
+                                                           << "pass2" << false << true << 5;
+        QTest::newRow("level 3") << "cond3"
+                                 << "pass3" << true << true << 4;
+        QTest::newRow("level 4") << "pack4"
+                                 << "pass4" << false << true << 5;
+        QTest::newRow("level 5") << "full5"
+                                 << "pass5" << true << true << 4;
     }
 
     void levelGatingWaitsForTheTick()

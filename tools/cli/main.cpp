@@ -66,7 +66,10 @@ long long Number(const char* option, const char* text, long long min, long long 
     return v;
 }
 
-QString Local(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
+QString Local(const std::string& path)
+{
+    return QString::fromLocal8Bit(path.c_str());
+}
 
 QByteArray ReadWholeFile(const std::string& path, qint64 limit)
 {
@@ -213,8 +216,7 @@ int Search(int argc, char** argv)
         diagnostic = true;
     };
     if (packagePath) {
-        const server::UnpackResult unpacked =
-            server::UnpackPackageStream(ReadWholeFile(*packagePath, 64ll << 20));
+        const server::UnpackResult unpacked = server::UnpackPackageStream(ReadWholeFile(*packagePath, 64ll << 20));
         if (!unpacked.ok)
             throw BadInput{"damaged package '" + *packagePath + "': " + unpacked.error.toStdString()};
         s.RECOMMEND_JOHAP.assign(unpacked.records.begin(), unpacked.records.end());
@@ -226,8 +228,8 @@ int Search(int argc, char** argv)
     } catch (const search::ScriptError& e) {
         throw BadInput{e.what()};
     }
-    const int requiredCount = required >= 0 ? static_cast<int>(required)
-                                            : search::RequiredConditionCount(s.ALL_FILTER_CNT, specials);
+    const int requiredCount =
+        required >= 0 ? static_cast<int>(required) : search::RequiredConditionCount(s.ALL_FILTER_CNT, specials);
     const int found = search::ScanAndTally(s, specials, nullptr, requiredCount);
     if (found > 0)
         search::KeepRecordsInPlace(s, 0);
@@ -273,7 +275,8 @@ int Unpack(int argc, char** argv)
     const server::UnpackResult r = server::UnpackPackageStream(ReadWholeFile(argv[0], 64ll << 20));
     if (!r.ok)
         throw BadInput{"damaged package '" + std::string(argv[0]) + "': " + r.error.toStdString()};
-    WriteOut(argv[1], QByteArray(reinterpret_cast<const char*>(r.records.data()), static_cast<qsizetype>(r.records.size())));
+    WriteOut(argv[1],
+             QByteArray(reinterpret_cast<const char*>(r.records.data()), static_cast<qsizetype>(r.records.size())));
     return 0;
 }
 

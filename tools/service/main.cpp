@@ -15,7 +15,10 @@ namespace {
 
 std::atomic<bool> g_quit{false};
 
-void OnSignal(int) { g_quit = true; }
+void OnSignal(int)
+{
+    g_quit = true;
+}
 
 int Usage()
 {
@@ -26,10 +29,14 @@ int Usage()
 const char* StatusName(service::MemberStatus s)
 {
     switch (s) {
-    case service::MemberStatus::Active: return "active";
-    case service::MemberStatus::ApplyFirst: return "must apply first";
-    case service::MemberStatus::Blocked: return "blocked";
-    case service::MemberStatus::Withdrawn: return "withdrawn";
+    case service::MemberStatus::Active:
+        return "active";
+    case service::MemberStatus::ApplyFirst:
+        return "must apply first";
+    case service::MemberStatus::Blocked:
+        return "blocked";
+    case service::MemberStatus::Withdrawn:
+        return "withdrawn";
     }
     return "";
 }

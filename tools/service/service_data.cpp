@@ -70,9 +70,9 @@ ServiceData ParseServiceData(const QString& text, QStringList* errors)
             m.coolNo = f[11];
             m.bestNo = f[12];
             m.viewFixCoolNo = f[14];
-            ok = !m.id.isEmpty() && ParseStatus(f[3], m.status) && ToInt(f[4], m.level)
-                 && ToInt(f[7], m.viewRecno) && ToInt(f[8], m.fileId) && ToInt(f[9], m.recommendJohapNo)
-                 && ToInt(f[13], m.line2ViewRecno) && ToInt(f[15], m.cutLottoNo);
+            ok = !m.id.isEmpty() && ParseStatus(f[3], m.status) && ToInt(f[4], m.level) && ToInt(f[7], m.viewRecno) &&
+                 ToInt(f[8], m.fileId) && ToInt(f[9], m.recommendJohapNo) && ToInt(f[13], m.line2ViewRecno) &&
+                 ToInt(f[15], m.cutLottoNo);
             if (ok)
                 data.members.push_back(m);
         } else if (f[0] == u"package" && f.size() == 4) {
@@ -114,7 +114,10 @@ bool LoadServiceData(const QString& filePath, ServiceData& out, QString* error)
     return true;
 }
 
-QString DefaultDataDir() { return QStringLiteral(QB_SERVICE_DATA_DIR); }
+QString DefaultDataDir()
+{
+    return QStringLiteral(QB_SERVICE_DATA_DIR);
+}
 
 std::vector<std::uint8_t> MakeRandomRecords(int count, std::uint32_t seed)
 {
@@ -139,8 +142,12 @@ std::vector<std::uint8_t> MakeRandomRecords(int count, std::uint32_t seed)
 
 QString Line1PlainText(const Member& m)
 {
-    return QStringList{m.username, m.nickname, QString::number(m.level), QString::number(m.viewRecno),
-                       QString::number(m.fileId), QString::number(m.recommendJohapNo)}
+    return QStringList{m.username,
+                       m.nickname,
+                       QString::number(m.level),
+                       QString::number(m.viewRecno),
+                       QString::number(m.fileId),
+                       QString::number(m.recommendJohapNo)}
         .join(QLatin1Char('|'));
 }
 

@@ -37,9 +37,9 @@ struct PackageSpec {
 };
 
 struct ServiceData {
-    std::vector<Member> members;             // file order
-    std::map<int, PackageSpec> packages;     // by board entry (wr_id)
-    std::map<int, int> recommendCounts;      // by recommend_johap_no
+    std::vector<Member> members;         // file order
+    std::map<int, PackageSpec> packages; // by board entry (wr_id)
+    std::map<int, int> recommendCounts;  // by recommend_johap_no
 
     const Member* findMember(const QString& id) const;
 };

@@ -44,7 +44,10 @@ bool IsChecksumText(const QString& t)
     return true;
 }
 
-std::string ToStd(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
+std::string ToStd(const QByteArray& b)
+{
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
 
 } // namespace
 
@@ -113,7 +116,7 @@ struct ServiceDouble::Impl {
     bool https = false;
     QString error;
 
-    mutable std::mutex stateMutex;   // guards everything below
+    mutable std::mutex stateMutex; // guards everything below
     std::map<Endpoint, FaultSettings> faults;
     std::map<QString, QByteArray> scriptedLogin;
     std::map<int, QByteArray> packageFiles;
@@ -151,23 +154,21 @@ struct ServiceDouble::Impl {
             return;
         case Fault::Truncated: {
             const std::string full = ToStd(body.isEmpty() ? QByteArray("0123456789") : body);
-            res.set_content_provider(full.size(), contentType,
-                                     [full](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset == 0)
-                                             sink.write(full.data(), full.size() / 2);
-                                         return false;   // close before the declared length
-                                     });
+            res.set_content_provider(full.size(), contentType, [full](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0)
+                    sink.write(full.data(), full.size() / 2);
+                return false; // close before the declared length
+            });
             return;
         }
         case Fault::Oversized: {
             const size_t total = f.oversizedBytes;
-            res.set_content_provider(total, contentType,
-                                     [total, sh](size_t offset, size_t, httplib::DataSink& sink) {
-                                         static const std::string chunk(64 * 1024, 'A');
-                                         if (sh->isStopping())
-                                             return false;
-                                         return sink.write(chunk.data(), std::min(chunk.size(), total - offset));
-                                     });
+            res.set_content_provider(total, contentType, [total, sh](size_t offset, size_t, httplib::DataSink& sink) {
+                static const std::string chunk(64 * 1024, 'A');
+                if (sh->isStopping())
+                    return false;
+                return sink.write(chunk.data(), std::min(chunk.size(), total - offset));
+            });
             return;
         }
         case Fault::SlowTrickle: {
@@ -286,7 +287,10 @@ ServiceDouble::ServiceDouble(ServiceOptions options) : d(std::make_unique<Impl>(
     }
 }
 
-ServiceDouble::~ServiceDouble() { stop(); }
+ServiceDouble::~ServiceDouble()
+{
+    stop();
+}
 
 bool ServiceDouble::start(int port)
 {
@@ -358,16 +362,26 @@ void ServiceDouble::stop()
     d->server.reset();
 }
 
-bool ServiceDouble::isRunning() const { return d->server && d->server->is_running(); }
-int ServiceDouble::port() const { return d->port; }
+bool ServiceDouble::isRunning() const
+{
+    return d->server && d->server->is_running();
+}
+int ServiceDouble::port() const
+{
+    return d->port;
+}
 
 QString ServiceDouble::baseUrl() const
 {
-    return QStringLiteral("%1://127.0.0.1:%2/").arg(d->https ? QStringLiteral("https") : QStringLiteral("http"))
+    return QStringLiteral("%1://127.0.0.1:%2/")
+        .arg(d->https ? QStringLiteral("https") : QStringLiteral("http"))
         .arg(d->port);
 }
 
-QString ServiceDouble::errorString() const { return d->error; }
+QString ServiceDouble::errorString() const
+{
+    return d->error;
+}
 
 void ServiceDouble::setFault(Endpoint endpoint, FaultSettings settings)
 {
@@ -414,7 +428,10 @@ void ServiceDouble::setRecommendCount(int recommendJohapNo, int count)
     d->data.recommendCounts[recommendJohapNo] = count;
 }
 
-const ServiceData& ServiceDouble::data() const { return d->data; }
+const ServiceData& ServiceDouble::data() const
+{
+    return d->data;
+}
 
 std::vector<std::uint8_t> ServiceDouble::packageRecords(int wrId) const
 {

@@ -19,13 +19,13 @@ enum class Endpoint { Login, Package, RecommendGet, RecommendSend };
 
 enum class Fault {
     None,
-    Hang,         // accept and answer nothing for hangMs (woken early by stop())
-    Status500,    // HTTP 500 with a short body
-    Truncated,    // declares the whole answer's length, sends half of it, closes the connection
-    NonHex,       // a body that is not hexadecimal text ("ZZ..." lines)
-    Oversized,    // a 200 answer of oversizedBytes bytes
-    SlowTrickle,  // the real answer, one byte every trickleDelayMs
-    LyingLength,  // package only: the 4-byte length claims more bytes than follow it
+    Hang,        // accept and answer nothing for hangMs (woken early by stop())
+    Status500,   // HTTP 500 with a short body
+    Truncated,   // declares the whole answer's length, sends half of it, closes the connection
+    NonHex,      // a body that is not hexadecimal text ("ZZ..." lines)
+    Oversized,   // a 200 answer of oversizedBytes bytes
+    SlowTrickle, // the real answer, one byte every trickleDelayMs
+    LyingLength, // package only: the 4-byte length claims more bytes than follow it
 };
 
 struct FaultSettings {
@@ -42,14 +42,14 @@ struct RecommendReport {
     QString recommendJohapNo;
     QString cutLottoNo;
     QString list;
-    std::string target;   // the request target as it arrived (still percent-encoded)
+    std::string target; // the request target as it arrived (still percent-encoded)
 };
 
 struct ServiceOptions {
-    QString dataDir;                  // folder with members.txt; empty = the one beside the sources
-    QString certFile, keyFile;        // both set: serve HTTPS with this certificate
-    QString sharedKey;                // empty = server::SharedKey()
-    std::optional<quint32> expectedChecksum;   // unset: any 8-digit checksum is accepted
+    QString dataDir;                         // folder with members.txt; empty = the one beside the sources
+    QString certFile, keyFile;               // both set: serve HTTPS with this certificate
+    QString sharedKey;                       // empty = server::SharedKey()
+    std::optional<quint32> expectedChecksum; // unset: any 8-digit checksum is accepted
 };
 
 class ServiceDouble {

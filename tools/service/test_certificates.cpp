@@ -43,26 +43,26 @@ bool MakeTestCertificates(const QString& dir, TestCertificates& out, QString* er
                          QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     const bool ok =
         RunOpenssl(dir,
-                   QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
-                       + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                                     QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                                     QStringLiteral("-subj"), QStringLiteral("/CN=Quibrant Test CA"),
-                                     QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                     QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
-                   error)
-        && RunOpenssl(dir,
-                      QStringList{QStringLiteral("req")} + ec
-                          + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                                        QStringLiteral("server.csr"), QStringLiteral("-subj"),
-                                        QStringLiteral("/CN=127.0.0.1")},
-                      error)
-        && RunOpenssl(dir,
-                      QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                                  QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
-                                  QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
-                                  QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
-                                  QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")},
-                      error);
+                   QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                       QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                                   QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                                   QStringLiteral("-subj"), QStringLiteral("/CN=Quibrant Test CA"),
+                                   QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                   QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
+                   error) &&
+        RunOpenssl(dir,
+                   QStringList{QStringLiteral("req")} + ec +
+                       QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                                   QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                                   QStringLiteral("/CN=127.0.0.1")},
+                   error) &&
+        RunOpenssl(dir,
+                   QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                               QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                               QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                               QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
+                               QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")},
+                   error);
     if (!ok)
         return false;
     out.caCert = d.filePath(QStringLiteral("ca.pem"));

@@ -7,9 +7,9 @@
 namespace service {
 
 struct TestCertificates {
-    QString caCert;       // PEM of the test CA (trust this to accept serverCert)
-    QString serverCert;   // PEM, issued by the CA, for IP 127.0.0.1 and DNS localhost
-    QString serverKey;    // PEM private key of serverCert
+    QString caCert;     // PEM of the test CA (trust this to accept serverCert)
+    QString serverCert; // PEM, issued by the CA, for IP 127.0.0.1 and DNS localhost
+    QString serverKey;  // PEM private key of serverCert
 };
 
 // Writes the files into `dir` (which must exist). False with a message when openssl fails.

@@ -183,7 +183,9 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
             }
         }
         for (size_t r = 0; r < R; ++r) {
-            sum[r] += (counter[r] >= 0 && static_cast<size_t>(counter[r]) < g.accept.size()) ? g.accept[static_cast<size_t>(counter[r])] : 0;
+            sum[r] += (counter[r] >= 0 && static_cast<size_t>(counter[r]) < g.accept.size())
+                          ? g.accept[static_cast<size_t>(counter[r])]
+                          : 0;
             counter[r] = 0;
         }
     }
