@@ -70,7 +70,9 @@ endif()
 
 # The Debian package: quibrant_<version>_<arch>.deb with the "program" component. Its
 # dependencies are computed from the binaries by dpkg-shlibdeps (dpkg-dev), plus what the binaries
-# cannot tell: Qt's platform plugins to open a window, the CA certificates to check the service.
+# cannot tell: the CA certificates that the service's certificate is checked against. Recommended:
+# a Korean font, Qt's native Wayland plugin (without it Qt uses X11 through XWayland), xdg-open for
+# the sign-up page.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quibrant)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -81,23 +83,23 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Lotto 6/45 number combinations that meet a member's conditions")
+# The extended description; CPack puts the summary above it and indents it for the control file.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Lotto 6/45 number combinations that meet a member's conditions
- QUIBRANT 간편추출 is the desktop program of a web service for Lotto 6/45
- players. A member signs in; by the member's level the program searches all
- 8,145,060 combinations of six numbers out of 45 (or the member's package of
- prepared combinations) for those that meet the conditions set in its panels:
- numbers per band of ten, final digits, consecutive pairs, odd:even, low:high
- and fixed:long-absent ratios, a pool of allowed numbers. A random sample of
- the combinations found is shown in a sortable grid and can be saved as text.
- .
- The package also holds quibrant-cli, the same search without windows.")
+    "QUIBRANT 간편추출 is the desktop program of a web service for Lotto 6/45
+players. A member signs in; by the member's level the program searches all
+8,145,060 combinations of six numbers out of 45 (or the member's package of
+prepared combinations) for those that meet the conditions set in its panels:
+numbers per band of ten, final digits, consecutive pairs, odd:even, low:high
+and fixed:long-absent ratios, a pool of allowed numbers. A random sample of
+the combinations found is shown in a sortable grid and can be saved as text.
+
+The package also holds quibrant-cli, the same search without windows.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QUIBRANT_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ca-certificates")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-nanum")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-nanum, qt6-wayland, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

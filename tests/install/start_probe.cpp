@@ -16,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QTextStream>
 #include <QTimer>
@@ -53,6 +55,11 @@ int main(int argc, char* argv[])
 
     ui::StartHooks hooks;
     hooks.loginShown = [](Tfrm_login& login) {
+        Print("desktop file", QGuiApplication::desktopFileName());
+        QStringList sizes;
+        for (const QSize& size : login.windowIcon().availableSizes())
+            sizes << QString::number(size.width());
+        Print("window icon sizes", sizes.join(QLatin1Char(',')));
         Print("program", session::ProgramFile());
         Print("member folder", session::MemberFolder());
         Print("key_crc", server::ChecksumText(login.JCUST.key_crc));

@@ -116,6 +116,9 @@ lines() { tr -d '\r' <"$1"; } # the INI files have CR LF line ends
 check "userinfo.ini rewritten owner-only at the login window's close" $?
 [ "$(grep -c '=' "$member/config.ini")" -eq 53 ] && lines "$member/config.ini" | grep -qx 'edit_sno=2'
 check "config.ini saved with every condition key at the main window's close" $?
+[ "$(value 'desktop file').desktop" = "$(basename "$share/applications/quibrant.desktop")" ]
+check "the windows name the installed menu entry" $?
+[ "$(value 'window icon sizes')" = "16,24,32,48,64,128,256" ]; check "the windows carry the program's icon" $?
 crc="$(crc32_of "$prefix/bin/quibrant-start-probe")"
 [ "$key_crc" = "$crc" ]; check "program checksum over the installed file ($key_crc, want $crc)" $?
 [ ! -e "$member/temp.tmp" ]; check "no scratch file left" $?
