@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <mutex>
 #include <optional>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@ namespace {
 QString g_folder;
 QString g_file;
 std::optional<QString> g_memberFolder; // the choice of this run, made at the first use
+std::mutex g_memberFolderMutex;        // requests may ask for their scratch files from any thread
 
 QString WithSeparator(QString folder)
 {
@@ -43,8 +45,9 @@ QString ChooseMemberFolder()
     if (KeepsFilesBesideProgram(program, FolderWritable(program)))
         return program;
     const QString member = MemberDataLocation();
-    if (member.isEmpty() || !MakeOwnerOnlyFolder(member))
+    if (member.isEmpty())
         return program;
+    MakeOwnerOnlyFolder(member); // a failure shows when a file is written there
     return member;
 }
 } // namespace
@@ -107,10 +110,11 @@ QString MemberFolder()
 {
     if (!g_folder.isEmpty())
         return WithSeparator(g_folder);
+    const std::lock_guard lock(g_memberFolderMutex);
     if (!g_memberFolder)
         g_memberFolder = ChooseMemberFolder();
     else if (*g_memberFolder != ProgramFolder() && !QFileInfo(*g_memberFolder).isDir())
-        MakeOwnerOnlyFolder(*g_memberFolder); // removed while running: made again for the next write
+        MakeOwnerOnlyFolder(*g_memberFolder); // not made yet, or removed while running: tried again
     return *g_memberFolder;
 }
 
@@ -131,6 +135,7 @@ QString ShippedDataFile(const QString& name)
 void SetProgramFolderForTests(const QString& folder)
 {
     g_folder = folder;
+    const std::lock_guard lock(g_memberFolderMutex);
     g_memberFolder.reset();
 }
 void SetProgramFileForTests(const QString& file)

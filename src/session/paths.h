@@ -34,8 +34,9 @@ bool MakeOwnerOnlyFolder(const QString& folder);
 // The folder that holds the member's files (userinfo.ini, config.ini, error.log, the scratch files
 // temp.tmp, temp.mst and get.tmp, a member's draws.csv), with a trailing separator: the program's
 // folder or the member's data folder, chosen once per run by KeepsFilesBesideProgram. The member's
-// data folder is created owner-only when missing; when it cannot be created or named, the program's
-// folder is returned, so that writes fail and are reported instead of landing anywhere else.
+// data folder is created owner-only whenever it is found missing (a failure shows when a file is
+// written there); only when the system names no data location is the program's folder used.
+// Safe to call from any thread.
 QString MemberFolder();
 // A member's file in MemberFolder().
 QString MemberFile(const QString& name);

@@ -125,6 +125,17 @@ crc="$(crc32_of "$prefix/bin/quibrant-start-probe")"
 [ -z "$(ls -A "$tmp/cwd")" ]; check "nothing written into the working directory" $?
 ls "$prefix/bin" | sort | cmp -s - "$tmp/bin.before"; check "nothing written beside the installed program" $?
 
+# A data folder that cannot be made (its parent is a file, which stops root too): the files are
+# lost for this run, but nothing goes beside the program or into the working directory instead.
+touch "$tmp/not-a-folder"
+(cd "$tmp/cwd" && XDG_DATA_HOME="$tmp/not-a-folder/data" exec "$prefix/bin/quibrant-start-probe" "$url") \
+  >"$tmp/probe.out" 2>"$tmp/probe.err"
+folder="$(value 'member folder')"
+[ "$folder" = "$tmp/not-a-folder/data/quibrant/" ] && [ "$(value 'loaded id')" = "" ]
+check "unusable data folder: still the member's ($folder), nothing loaded" $?
+[ -z "$(ls -A "$tmp/cwd")" ] && ls "$prefix/bin" | sort | cmp -s - "$tmp/bin.before"
+check "unusable data folder: nothing written beside the program or into the working directory" $?
+
 if [ $failures -ne 0 ]; then
   echo "--- install log"; cat "$tmp/install.log"
   echo "--- program"; cat "$tmp/program.log"
