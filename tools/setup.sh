@@ -5,11 +5,17 @@ QUIBRANT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-nanum fonts-nanum-coding
+  desktop-file-utils
+)
+# Only for making the Debian package (tools/package.sh) and rendering the icon (tools/render-icons.sh).
+QUIBRANT_PACKAGING_PACKAGES=(
+  dpkg-dev fakeroot lintian file librsvg2-bin
 )
 
-quibrant_install_deps() {
+# quibrant_install_list PACKAGE...: installs those of the packages that are missing.
+quibrant_install_list() {
   local missing=()
-  for p in "${QUIBRANT_PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -18,4 +24,12 @@ quibrant_install_deps() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+quibrant_install_deps() {
+  quibrant_install_list "${QUIBRANT_PACKAGES[@]}"
+}
+
+quibrant_install_packaging_deps() {
+  quibrant_install_list "${QUIBRANT_PACKAGES[@]}" "${QUIBRANT_PACKAGING_PACKAGES[@]}"
 }

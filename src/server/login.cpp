@@ -238,7 +238,7 @@ LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, 
                                      TCUST_INFO& rec)
 {
     LoginExchangeResult result;
-    const QString scratch = session::FileBesideProgram(LoginScratchFileName());
+    const QString scratch = session::MemberFile(LoginScratchFileName());
     result.transferCode = DownloadToFile(LoginRequestUrl(baseUrl, id, pw, rec.key_crc, key), scratch);
     if (result.transferCode != 0 || !QFile::exists(scratch)) {
         result.outcome = LoginExchangeResult::NoAnswer;

@@ -39,7 +39,7 @@ inline QString ErrorCaption()
     return QStringLiteral("오류");
 }
 
-// Name of the login's scratch file beside the program.
+// Name of the login's scratch file in the member's folder (session::MemberFolder).
 inline QString LoginScratchFileName()
 {
     return QStringLiteral("temp.tmp");
@@ -79,7 +79,7 @@ QStringList AnswerLinesFromBytes(const QByteArray& bytes);
 QStringList ReadAnswerFileLines(const QString& path);
 
 // The whole exchange after the window has checked the boxes (steps from building the request up
-// to filling the record): downloads into "temp.tmp" beside the program, reads and deletes it,
+// to filling the record): downloads into "temp.tmp" in the member's folder, reads and deletes it,
 // and applies the answer. id and pw are the boxes' texts with blanks already removed; the
 // checksum is taken from rec.key_crc.
 struct LoginExchangeResult {

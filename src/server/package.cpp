@@ -73,7 +73,7 @@ PackageDownload DownloadPackage(const QString& baseUrl, int fileId)
     PackageDownload result;
     if (fileId == 0)
         return result;
-    const QString scratch = session::FileBesideProgram(PackageScratchFileName());
+    const QString scratch = session::MemberFile(PackageScratchFileName());
     if (DownloadToFile(PackageUrl(baseUrl, fileId), scratch) != 0) {
         result.status = PackageDownload::DownloadFailed;
         QFile::remove(scratch);

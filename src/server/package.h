@@ -39,7 +39,7 @@ QByteArray MakePackageFile(const std::vector<uint8_t>& records);
 // baseUrl + "/bbs/download_direct.php?bo_table=admin_value&wr_id=<fileId>&no=0".
 QString PackageUrl(const QString& baseUrl, int fileId);
 
-// Downloads and unpacks package fileId through the scratch file "temp.mst" beside the program,
+// Downloads and unpacks package fileId through the scratch file "temp.mst" in the member's folder,
 // which is always deleted afterwards. fileId 0: Ok with no records, no file touched.
 // DownloadFailed: keep file_id. UnpackFailed: set file_id to 0. Both show PackageFailedText().
 struct PackageDownload {

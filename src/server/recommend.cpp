@@ -42,7 +42,7 @@ QString RecommendSendUrl(const QString& baseUrl, const TCUST_INFO& rec, const QS
 RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& rec, const QString& key)
 {
     RecommendGetResult r;
-    const QString scratch = session::FileBesideProgram(RecommendScratchFileName());
+    const QString scratch = session::MemberFile(RecommendScratchFileName());
     if (DownloadToFile(RecommendGetUrl(baseUrl, rec, key), scratch) != 0) {
         r.status = RecommendGetResult::DownloadFailed;
         return r;
@@ -81,7 +81,7 @@ bool SendRecommendation(const QString& baseUrl, const TCUST_INFO& rec, bool pack
         return false;
     const QString url = RecommendSendUrl(baseUrl, rec, memoSend);
     memoSend.clear();
-    const QString scratch = session::FileBesideProgram(RecommendScratchFileName());
+    const QString scratch = session::MemberFile(RecommendScratchFileName());
     const bool sent = DownloadToFile(url, scratch) == 0;
     QFile::remove(scratch);
     return sent;

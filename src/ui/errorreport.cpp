@@ -11,7 +11,7 @@ namespace ui {
 
 void ReportError(QWidget* parent, const QString& where, const QString& what)
 {
-    QFile log(session::FileBesideProgram(QStringLiteral("error.log")));
+    QFile log(session::MemberFile(QStringLiteral("error.log")));
     if (log.open(QIODevice::Append | QIODevice::Text)) {
         QTextStream out(&log);
         out << QDateTime::currentDateTime().toString(Qt::ISODate) << QStringLiteral(" [") << where

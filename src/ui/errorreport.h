@@ -1,6 +1,6 @@
 #pragma once
 // The general error report: the last resort for an error that no handler caught. It writes a
-// line to "error.log" beside the program and shows the error in a dialog (through the seam).
+// line to "error.log" in the member's folder and shows the error in a dialog (through the seam).
 
 #include <QString>
 #include <exception>

@@ -8,9 +8,16 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QFile>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QTimer>
+
+// Resources of a static library are registered only when asked for (and outside any namespace).
+static void InitIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace ui {
 
@@ -50,7 +57,16 @@ QString MainWindowCaption(const QString& fileDate, const QString& nicknameText)
     return ApplicationTitle() + QStringLiteral(" (%1) - ").arg(fileDate) + nicknameText;
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The desktop matches the windows to the menu entry quibrant.desktop (and its icon) by this name.
+    setDesktopFileName(QStringLiteral("quibrant"));
+    InitIconResources();
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/quibrant-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+}
 
 namespace {
 

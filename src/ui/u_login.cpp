@@ -93,7 +93,7 @@ std::function<void(const QString&)>& OpenUrlSeam()
 
 QString UserInfoPath()
 {
-    return session::FileBesideProgram(QStringLiteral("userinfo.ini"));
+    return session::MemberFile(QStringLiteral("userinfo.ini"));
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry, const QColor& colour)

@@ -1,6 +1,6 @@
 #pragma once
 // The login window: takes the id and password, runs the login exchange, remembers the id (and on
-// request the password) in "userinfo.ini" beside the program, and offers the sign-up page.
+// request the password) in "userinfo.ini" in the member's folder, and offers the sign-up page.
 // Modal results: mrYes after a login that let the member in, mrNo from the quit button or Escape
 // in a box, mrCancel when closed any other way.
 

@@ -63,7 +63,7 @@ ui::SpinEdit* MakeSpin(const char* name, int x, int y, int w, QWidget* parent)
 
 QString ConfigPath()
 {
-    return session::FileBesideProgram(QStringLiteral("config.ini"));
+    return session::MemberFile(QStringLiteral("config.ini"));
 }
 
 } // namespace

@@ -107,7 +107,7 @@ TEST_P(SettingsFileFaults, AProgramFolderThatCannotHoldFiles)
 {
     const QString folder = UnwritableFolder(m_dir);
     session::SetProgramFolderForTests(folder);
-    conditions::IniFile ini(session::FileBesideProgram(QLatin1String(GetParam())));
+    conditions::IniFile ini(session::MemberFile(QLatin1String(GetParam())));
     session::SetProgramFolderForTests(QString());
     EXPECT_FALSE(ini.loaded());
     ini.writeBool(QStringLiteral("data"), QStringLiteral("USER_AUTO"), true);

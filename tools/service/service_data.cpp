@@ -1,6 +1,9 @@
 #include "service_data.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -116,6 +119,13 @@ bool LoadServiceData(const QString& filePath, ServiceData& out, QString* error)
 
 QString DefaultDataDir()
 {
+    // An installed service (<prefix>/bin) has its accounts in <prefix>/share/quibrant-service.
+    if (QCoreApplication::instance()) {
+        const QString installed =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quibrant-service"));
+        if (QFileInfo::exists(installed + QStringLiteral("/members.txt")))
+            return installed;
+    }
     return QStringLiteral(QB_SERVICE_DATA_DIR);
 }
 

@@ -48,7 +48,8 @@ struct ServiceData {
 ServiceData ParseServiceData(const QString& text, QStringList* errors = nullptr);
 bool LoadServiceData(const QString& filePath, ServiceData& out, QString* error);
 
-// The folder holding the data file that comes with the double.
+// The folder holding the data file that comes with the double: <prefix>/share/quibrant-service for
+// an installed quibrant-service, else the one beside the sources.
 QString DefaultDataDir();
 
 // `count` distinct valid combination records (six ascending numbers 1..45 each), drawn with a
