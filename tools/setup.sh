@@ -4,7 +4,8 @@ QUIBRANT_PACKAGES=(
   qt6-base-dev libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-nanum fonts-nanum-coding
+  fonts-nanum fonts-wine qt6-translations-l10n
+  xvfb
 )
 
 quibrant_install_deps() {

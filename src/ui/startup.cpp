@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "desktop.h"
 #include "errorreport.h"
 #include "paths.h"
 #include "u_login.h"
@@ -50,7 +51,10 @@ QString MainWindowCaption(const QString& fileDate, const QString& nicknameText)
     return ApplicationTitle() + QStringLiteral(" (%1) - ").arg(fileDate) + nicknameText;
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    PrepareApplication(*this);
+}
 
 namespace {
 
