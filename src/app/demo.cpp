@@ -276,7 +276,7 @@ int main(int argc, char* argv[])
             written << dialogShot;
         Out() << "  lcd_total " << main->lcd_total->value() << ", rows shown " << main->grid_viewdata->dataRowCount()
               << "\n";
-        // Sorted by the sum, ascending, with the second row selected: the picture shows both.
+        // Sorted by the sum (a second click, at the next step, reverses it), the second row selected.
         main->grid_viewdataClickCell(0, 1);
         main->grid_viewdata->selectRow(1);
         const QString shot = QDir(outDir).filePath(stem + QStringLiteral(".png"));
