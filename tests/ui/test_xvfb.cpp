@@ -250,6 +250,9 @@ int main(int argc, char** argv)
     }
     qputenv("DISPLAY", display.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // No session bus belongs to this display: without an address libdbus would try to start one
+    // through the X server. The windows need none.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     int code = 0;
     {
         QApplication app(argc, argv);
