@@ -107,9 +107,12 @@ private:
     pid_t m_pid = -1;
 };
 
-// What the X server shows of a window (not what the widget would paint into an image).
+// What the X server shows of a window (not what the widget would paint into an image). The window
+// is painted and flushed first; the server handles the picture request after the flush, since both
+// travel over the same connection.
 QImage OnScreen(QWidget& w)
 {
+    w.repaint();
     return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -166,13 +169,10 @@ private Q_SLOTS:
                 auto* box = login.findChild<ui::PictureCheckBox*>(QStringLiteral("chk_autosave"));
                 const QRect indicator = box->indicatorRect().translated(box->pos());
                 box->hide();
-                QTest::qWait(100);
                 const QImage picture = OnScreen(login);
                 box->show();
-                QTest::qWait(100);
                 const QImage unchecked = OnScreen(login);
                 box->setChecked(true);
-                QTest::qWait(100);
                 const QImage checked = OnScreen(login);
                 checked.save(Shot(QStringLiteral("xvfb-login.png")));
                 boxFrame = pixels::StandingOut(unchecked, picture, indicator, 3.0);
@@ -214,7 +214,7 @@ private Q_SLOTS:
         const QModelIndex second = w->grid_viewdata->model()->index(1, 0);
         QTest::mouseClick(w->grid_viewdata->viewport(), Qt::LeftButton, {},
                           w->grid_viewdata->visualRect(second).center());
-        QTest::qWait(200);
+        QVERIFY(w->grid_viewdata->selectionModel()->isRowSelected(1));
 
         const QImage image = OnScreen(*w);
         QVERIFY(image.save(Shot(QStringLiteral("xvfb-main.png"))));
