@@ -29,8 +29,8 @@ QMessageBox::Icon ToQt(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// The save dialog's file list, where Qt's translation leaves gaps: a folder's type and the
-// modification time are written in Korean (the time in the program's locale, not the system's).
+// The save dialog's file list, where Qt's translation leaves gaps: a folder's type in Korean, and the
+// modification time in digits (the system's locale would write English month names).
 class KoreanFileColumns : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -44,7 +44,7 @@ public:
                 return QStringLiteral("폴더");
             if (index.column() == kTimeColumn) {
                 const QDateTime time = files->lastModified(source);
-                return time.isValid() ? QLocale().toString(time, QLocale::ShortFormat) : QString();
+                return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
             }
         }
         return QIdentityProxyModel::data(index, role);
