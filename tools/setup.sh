@@ -4,8 +4,8 @@ QUIBRANT_PACKAGES=(
   qt6-base-dev libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-nanum fonts-nanum-coding
-  desktop-file-utils
+  fonts-nanum fonts-wine qt6-translations-l10n
+  xvfb desktop-file-utils
 )
 # Only for making the Debian package (tools/package.sh) and rendering the icon (tools/render-icons.sh).
 QUIBRANT_PACKAGING_PACKAGES=(

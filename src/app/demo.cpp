@@ -1,8 +1,9 @@
 // quibrant-demo OUTDIR [ID PASSWORD]: the program's windows on the offscreen platform, driven through
 // its event loop against the service at the built-in address: a login (level 5 by default), a
-// condition search over the full table and an extraction from the member's package. Screenshots of
-// the main window and the saved result files go to OUTDIR, which also serves as the program folder
-// (userinfo.ini, config.ini and the scratch files). Prints what happens and how long the start took.
+// condition search over the full table, an extraction from the member's package and the expert
+// numbers. Screenshots of the windows and dialogs and the saved result files go to OUTDIR, which
+// also serves as the program folder (userinfo.ini, config.ini and the scratch files). Prints what
+// happens and how long the start took.
 
 #include "dialogs.h"
 #include "errorreport.h"
@@ -19,10 +20,14 @@
 #include "w_spinedit.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
@@ -66,6 +71,17 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
     while (!condition() && t.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return condition();
+}
+
+// Shows a dialog that the seams answer, takes its picture and closes it again.
+bool Picture(QDialog& dialog, const QString& file)
+{
+    dialog.show();
+    WaitUntil([&] { return dialog.isVisible(); }, 2000);
+    QCoreApplication::processEvents();
+    const bool saved = dialog.grab().save(file);
+    dialog.close();
+    return saved;
 }
 
 // Presses a button of the mode dialog once it is on screen, after saving a picture of it.
@@ -149,15 +165,37 @@ int main(int argc, char* argv[])
         return 2;
     }
     session::SetProgramFolderForTests(outDir);
+    QFile::remove(QDir(outDir).filePath(QStringLiteral("userinfo.ini"))); // the login window starts empty
 
-    ui::SetMessageHook([](const ui::MessageRequest& r) {
+    QStringList written;
+    // The first message box, question and save dialog are also shown for a picture.
+    bool messageShot = false;
+    bool questionShot = false;
+    ui::SetMessageHook([&](const ui::MessageRequest& r) {
         Out() << "  message [" << r.caption << "]: " << OneLine(r.text) << "\n";
+        bool& shot = r.buttons == ui::Buttons::YesNo ? questionShot : messageShot;
+        if (!shot) {
+            shot = true;
+            const QString file =
+                QDir(outDir).filePath(QLatin1String(r.buttons == ui::Buttons::YesNo ? "question.png" : "message.png"));
+            if (Picture(*ui::CreateMessageBox(r), file))
+                written << file;
+        }
         Out().flush();
         return r.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
     });
     ui::SetBeepHook([] { Out() << "  (beep)\n"; });
     QString saveAs;
-    ui::SetSaveFileHook([&saveAs](const ui::SaveFileRequest&) { return saveAs; });
+    bool saveDialogShot = false;
+    ui::SetSaveFileHook([&](const ui::SaveFileRequest& r) {
+        if (!saveDialogShot) {
+            saveDialogShot = true;
+            const QString file = QDir(outDir).filePath(QStringLiteral("save-dialog.png"));
+            if (Picture(*ui::CreateSaveDialog(r), file))
+                written << file;
+        }
+        return saveAs;
+    });
 
     // The login exchange is the real one; it is only timed, to tell the service's share apart.
     qint64 loginExchangeMs = 0;
@@ -177,6 +215,18 @@ int main(int argc, char* argv[])
     ui::StartHooks hooks;
     hooks.loginShown = [&](Tfrm_login& login) {
         loginShownAt = clock.elapsed();
+        // As it opens (hints in the empty boxes), then filled in with "저장" checked.
+        const QString empty = QDir(outDir).filePath(QStringLiteral("login.png"));
+        if (login.grab().save(empty))
+            written << empty;
+        auto* save = login.findChild<QCheckBox*>(QStringLiteral("chk_autosave"));
+        login.findChild<QLineEdit*>(QStringLiteral("edit_id"))->setText(id);
+        login.findChild<QLineEdit*>(QStringLiteral("edit_pw"))->setText(pw);
+        save->setChecked(true);
+        const QString filled = QDir(outDir).filePath(QStringLiteral("login-filled.png"));
+        if (login.grab().save(filled))
+            written << filled;
+        save->setChecked(false); // the demonstration keeps no password
         ui::SubmitLogin(login, id, pw);
         if (login.isVisible()) { // not let in: report the status line and quit at the login
             auto* status = login.findChild<ui::MarqueeStatus*>(QStringLiteral("mess_panel"));
@@ -210,7 +260,6 @@ int main(int argc, char* argv[])
           << "level gating and package download took " << (tick.end - tick.start) << ")\n";
     Out().flush();
 
-    QStringList written;
     int failures = 0;
     const auto step = [&](const char* title, const char* modeButton, const QString& stem) {
         Out() << title << "\n";
@@ -227,6 +276,9 @@ int main(int argc, char* argv[])
             written << dialogShot;
         Out() << "  lcd_total " << main->lcd_total->value() << ", rows shown " << main->grid_viewdata->dataRowCount()
               << "\n";
+        // Sorted by the sum (a second click, at the next step, reverses it), the second row selected.
+        main->grid_viewdataClickCell(0, 1);
+        main->grid_viewdata->selectRow(1);
         const QString shot = QDir(outDir).filePath(stem + QStringLiteral(".png"));
         if (main->grab().save(shot))
             written << shot;
@@ -245,6 +297,9 @@ int main(int argc, char* argv[])
     step("2. condition search over the full table (bands 0..2, 1..6 pool numbers)", "btn_modal1",
          QStringLiteral("condition-search"));
     step("3. extraction from the package", "btn_modal2", QStringLiteral("package-extraction"));
+    Out() << "4. expert numbers (" << main->JCUST.best_no << ")\n";
+    Out().flush();
+    RunFromEventLoop([&] { main->btn_best_no->click(); });
 
     RunFromEventLoop([&] { main->close(); });
     main.reset();

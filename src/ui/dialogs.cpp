@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 
 namespace ui {
@@ -26,16 +28,61 @@ QMessageBox::Icon ToQt(Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// The save dialog's file list, where Qt's translation leaves gaps: a folder's type in Korean, and the
+// modification time in digits (the system's locale would write English month names).
+class KoreanFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole && index.isValid()) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == kTypeColumn && files->isDir(source))
+                return QStringLiteral("폴더");
+            if (index.column() == kTimeColumn) {
+                const QDateTime time = files->lastModified(source);
+                return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kTypeColumn = 2;
+    static constexpr int kTimeColumn = 3;
+};
 } // namespace
+
+std::unique_ptr<QMessageBox> CreateMessageBox(const MessageRequest& request)
+{
+    return std::make_unique<QMessageBox>(
+        ToQt(request.icon), request.caption, request.text,
+        request.buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, request.parent);
+}
+
+std::unique_ptr<QFileDialog> CreateSaveDialog(const SaveFileRequest& request)
+{
+    auto dialog = std::make_unique<QFileDialog>(request.parent, request.title, QString(), request.filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setProxyModel(new KoreanFileColumns(dialog.get()));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(request.defaultSuffix);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (!request.initialName.isEmpty())
+        dialog->selectFile(request.initialName);
+    return dialog;
+}
 
 Answer ShowMessage(const MessageRequest& request)
 {
     if (g_messageHook)
         return g_messageHook(request);
-    QMessageBox box(ToQt(request.icon), request.caption, request.text,
-                    request.buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                    request.parent);
-    const int result = box.exec();
+    const std::unique_ptr<QMessageBox> box = CreateMessageBox(request);
+    const int result = box->exec();
     switch (result) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -62,16 +109,10 @@ QString AskSaveFileName(const SaveFileRequest& request)
 {
     if (g_saveHook)
         return g_saveHook(request);
-    QFileDialog dialog(request.parent, request.title, QString(), request.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (!request.initialName.isEmpty())
-        dialog.selectFile(request.initialName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 void Beep()

@@ -4,7 +4,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace ui {
@@ -39,6 +42,11 @@ void ShowPlainMessage(QWidget* parent, const QString& text);
 QString AskSaveFileName(const SaveFileRequest& request);
 // The system's default beep.
 void Beep();
+
+// The dialogs the two functions above run, built but not shown (the demonstration takes pictures
+// of them). The save dialog is always Qt's own, so that its texts are Korean on every desktop.
+std::unique_ptr<QMessageBox> CreateMessageBox(const MessageRequest& request);
+std::unique_ptr<QFileDialog> CreateSaveDialog(const SaveFileRequest& request);
 
 // Test seam. While a hook is set it answers instead of the real dialog.
 using MessageHook = std::function<Answer(const MessageRequest&)>;

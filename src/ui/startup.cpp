@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "desktop.h"
 #include "errorreport.h"
 #include "paths.h"
 #include "u_login.h"
@@ -59,6 +60,7 @@ QString MainWindowCaption(const QString& fileDate, const QString& nicknameText)
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
+    PrepareApplication(*this);
     // The desktop matches the windows to the menu entry quibrant.desktop (and its icon) by this name.
     setDesktopFileName(QStringLiteral("quibrant"));
     InitIconResources();

@@ -31,8 +31,9 @@ inline QString ApplicationTitle()
     return QStringLiteral("QUIBRANT 간편추출");
 }
 
-// The application object: an exception that leaves an event handler is reported through the
-// general error report (and the event counts as not handled) instead of ending the program.
+// The application object, prepared as a Korean desktop program (PrepareApplication). An exception
+// that leaves an event handler is reported through the general error report (and the event counts
+// as not handled) instead of ending the program.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

@@ -3,13 +3,13 @@
 #include "checksum.h"
 #include "codec.h"
 #include "config.h"
+#include "desktop.h"
 #include "dialogs.h"
 #include "inifile.h"
 #include "paths.h"
 
 #include <QApplication>
 #include <QBitmap>
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFontMetrics>
@@ -17,63 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QUrl>
 #include <QWindow>
-
-namespace ui {
-
-MarqueeStatus::MarqueeStatus(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
-{
-    m_timer->setInterval(40);
-    connect(m_timer, &QTimer::timeout, this, &MarqueeStatus::step);
-}
-
-void MarqueeStatus::setText(const QString& text)
-{
-    m_text = text;
-    m_offset = 0;
-    update();
-}
-
-void MarqueeStatus::setScrolling(bool on)
-{
-    m_scrolling = on;
-    m_offset = 0;
-    if (on)
-        m_timer->start();
-    else
-        m_timer->stop();
-    update();
-}
-
-void MarqueeStatus::step()
-{
-    const int textWidth = fontMetrics().horizontalAdvance(m_text);
-    // Enter at the right edge, leave at the left, start over.
-    if (++m_offset > width() + textWidth)
-        m_offset = 0;
-    update();
-}
-
-void MarqueeStatus::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Window));
-    p.setPen(palette().color(QPalette::WindowText));
-    if (!m_scrolling) {
-        p.drawText(rect(), Qt::AlignCenter, m_text);
-        return;
-    }
-    p.drawText(QRect(width() - m_offset, 0, fontMetrics().horizontalAdvance(m_text) + 1, height()),
-               Qt::AlignLeft | Qt::AlignVCenter, m_text);
-}
-
-} // namespace ui
 
 namespace {
 
@@ -121,20 +69,34 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: 1px solid #202020; border-radius: 2px;"
                        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(69,69,69), stop:1 black); }"
-                       " QPushButton:hover, QPushButton:pressed { color: rgb(235,235,235); }"
+                       " QPushButton:hover, QPushButton:pressed, QPushButton:focus { color: rgb(235,235,235); }"
+                       " QPushButton:focus { border-color: rgb(150,150,150); }"
                        " QPushButton:disabled { color: rgb(100,100,100); }")
             .arg(textColour.name()));
     return button;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry)
+// The hint stays while the box is focused and empty. It must show whole: where the font is too wide
+// for the box (its text area is the box less the 1-pixel border and the edit's own 2-pixel margins),
+// the letters are set closer, by at most 1.5 pixels. A password box shows "*"; its style sheet is set
+// in one go, since the edit reads the password character only when its style is first replaced.
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry, const QString& hint, bool password)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(geometry);
-    edit->setPlaceholderText(QStringLiteral("아이디를 입력하세요."));
+    edit->setPlaceholderText(hint);
+    if (password)
+        edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(247,247,247); color: black;"
-                                       " border: 1px solid rgb(120,120,120); }"));
+                                       " border: 1px solid rgb(120,120,120); padding: 0px;%1 }")
+                            .arg(password ? QStringLiteral(" lineedit-password-character: 42;") : QString()));
+    const int room = geometry.width() - 2 * 1 - 2 * 2;
+    QFont font = parent->font();
+    for (int tenths = 1; QFontMetrics(font).horizontalAdvance(hint) > room && tenths <= 15; ++tenths)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.1 * tenths);
+    if (font.letterSpacing() != 0)
+        edit->setFont(font);
     return edit;
 }
 
@@ -152,9 +114,7 @@ Tfrm_login::Tfrm_login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     setObjectName(QStringLiteral("frm_login"));
     setWindowTitle(QStringLiteral("Quibrant"));
     setFixedSize(276, 172);
-    QFont font(QStringLiteral("NanumGothicCoding"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(ui::GulimCheFont(12));
 
     const QPixmap background(QStringLiteral(":/login/login_background.png"));
     Image1 = new QLabel(this);
@@ -172,17 +132,14 @@ Tfrm_login::Tfrm_login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     Label3 = MakeLabel(this, "Label3", idText, QRect(14, 20, 56, 14), Qt::white);
     Label4 = MakeLabel(this, "Label4", pwText, QRect(14, 45, 56, 14), Qt::white);
 
-    edit_id = MakeEdit(this, "edit_id", QRect(73, 16, 121, 20));
-    edit_pw = MakeEdit(this, "edit_pw", QRect(73, 41, 121, 20));
-    edit_pw->setEchoMode(QLineEdit::Password);
-    edit_pw->setStyleSheet(edit_pw->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
+    edit_id = MakeEdit(this, "edit_id", QRect(73, 16, 121, 20), QStringLiteral("아이디를 입력하세요."), false);
+    edit_pw = MakeEdit(this, "edit_pw", QRect(73, 41, 121, 20), QStringLiteral("비밀번호를 입력하세요."), true);
     edit_id->installEventFilter(this);
     edit_pw->installEventFilter(this);
 
-    chk_autosave = new QCheckBox(QStringLiteral("저장"), this);
+    chk_autosave = new ui::PictureCheckBox(QStringLiteral("저장"), Qt::yellow, this);
     chk_autosave->setObjectName(QStringLiteral("chk_autosave"));
     chk_autosave->setGeometry(204, 44, 43, 15);
-    chk_autosave->setStyleSheet(QStringLiteral("QCheckBox { color: yellow; background: transparent; }"));
     chk_autosave->setChecked(false);
 
     btn_login = MakeButton(this, "btn_login", QStringLiteral("로그인"), QRect(13, 79, 84, 26), QColor(0, 170, 170));
@@ -214,6 +171,7 @@ Tfrm_login::Tfrm_login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     setTabOrder(chk_autosave, btn_login);
     setTabOrder(btn_login, btn_join);
     setTabOrder(btn_join, btn_exit);
+    ui::PressButtonsOnEnter(this);
 
     FormCreate();
 }

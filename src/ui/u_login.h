@@ -7,46 +7,17 @@
 #include "Parser.h"
 #include "login.h"
 #include "struct.h"
+#include "w_dark.h"
 
 #include <QDialog>
 #include <QPoint>
 
 #include <functional>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
-
-namespace ui {
-
-// A one-line status pane. While scrolling is on its text runs from right to left and starts over;
-// otherwise it stands centred.
-class MarqueeStatus : public QWidget {
-    Q_OBJECT
-public:
-    explicit MarqueeStatus(QWidget* parent = nullptr);
-
-    QString text() const { return m_text; }
-    void setText(const QString& text);
-    bool scrolling() const { return m_scrolling; }
-    void setScrolling(bool on);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void step();
-
-    QString m_text;
-    QTimer* m_timer = nullptr;
-    int m_offset = 0;
-    bool m_scrolling = false;
-};
-
-} // namespace ui
 
 class Tfrm_login : public QDialog {
     Q_OBJECT
@@ -99,7 +70,7 @@ private:
     QLabel* Label4 = nullptr;
     QLineEdit* edit_id = nullptr;
     QLineEdit* edit_pw = nullptr;
-    QCheckBox* chk_autosave = nullptr;
+    ui::PictureCheckBox* chk_autosave = nullptr;
     QPushButton* btn_login = nullptr;
     QPushButton* btn_join = nullptr;
     QPushButton* btn_exit = nullptr;

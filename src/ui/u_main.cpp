@@ -1,5 +1,6 @@
 #include "u_main.h"
 
+#include "desktop.h"
 #include "dialogs.h"
 #include "errorreport.h"
 #include "inifile.h"
@@ -7,6 +8,7 @@
 #include "pool.h"
 #include "savedsettings.h"
 #include "w_checklist.h"
+#include "w_grid.h"
 #include "w_lcd.h"
 #include "w_spinedit.h"
 #include "w_tabpanel.h"
@@ -18,11 +20,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabWidget>
 #include <QTimer>
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -61,6 +67,46 @@ ui::SpinEdit* MakeSpin(const char* name, int x, int y, int w, QWidget* parent)
     return spin;
 }
 
+// The look of the window's gradient push buttons. The enabled face is raised and framed and the
+// disabled one flat and faint, so the two cannot be mistaken even with a grey caption.
+void StyleXiButton(QPushButton* button, const QColor& caption)
+{
+    button->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { color: %1; border: 1px solid #8C8C8C; border-radius: 3px;"
+            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:0.55 #F0F0F0, stop:1 #D8D8D8); }"
+            " QPushButton:hover { border-color: #7A2E9A;"
+            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:0.55 #F5EEF8, stop:1 #E2D3EA); }"
+            " QPushButton:focus { border: 1px solid #7A2E9A; }"
+            " QPushButton:pressed { background: #D6D6D6; padding-top: 2px; }"
+            " QPushButton:disabled { color: #C8C8C8; border: 1px solid #E1E1E1; background: #F4F4F4; }")
+            .arg(caption.name()));
+}
+
+// A gold star: the expert numbers. The style greys it out while the button is disabled.
+QIcon StarIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 == 0 ? 7.5 : 3.2;
+        const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+        const QPointF pt(8 + r * std::cos(a), 8.5 + r * std::sin(a));
+        if (i == 0)
+            star.moveTo(pt);
+        else
+            star.lineTo(pt);
+    }
+    star.closeSubpath();
+    p.setPen(QPen(QColor(0xB0, 0x7A, 0x00), 1));
+    p.setBrush(QColor(0xF5, 0xC2, 0x1B));
+    p.drawPath(star);
+    return QIcon(pm);
+}
+
 QString ConfigPath()
 {
     return session::MemberFile(QStringLiteral("config.ini"));
@@ -73,9 +119,7 @@ Tfrm_main::Tfrm_main(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frm_main"));
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setPixelSize(12);
-    setFont(f);
+    setFont(ui::GulimCheFont(12));
     setFixedSize(648, 647);
 
     RzTabControl1 = new ui::TabPanel(QStringLiteral("RzTabControl1"), U8("출현 구간 선택"), {5, 5, 315, 132}, this);
@@ -96,6 +140,7 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     buildBandPanel();
     buildRightColumn();
     buildResultPanel();
+    setTabOrderByScreen();
 
     for (ui::TabPanel* panel :
          {RzTabControl1, RzTabControl2, RzTabControl3, RzTabControl4, RzTabControl5, RzTabControl6, RzTabControl7})
@@ -111,6 +156,7 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &Tfrm_main::Timer1Timer);
 
+    ui::PressButtonsOnEnter(this);
     FormCreate();
 }
 
@@ -176,9 +222,10 @@ void Tfrm_main::buildSmallPanels()
 {
     static const char* kConsecutive[3] = {"0개 연번", "1개 연번", "2개 연번"};
     static const int kConsecutiveX[3] = {6, 114, 226};
+    static const int kConsecutiveW[3] = {100, 100, 85}; // the last one ends inside the panel
     for (int i = 0; i < 3; ++i) {
         chkg_grp3[i] = MakeCheck(QStringLiteral("chkg_grp3_%1").arg(i + 1), U8(kConsecutive[i]),
-                                 {kConsecutiveX[i], 32, 100, 17}, false, RzTabControl3);
+                                 {kConsecutiveX[i], 32, kConsecutiveW[i], 17}, false, RzTabControl3);
         m_inputs << chkg_grp3[i];
     }
     static const char* kRatios[7] = {"6:0", "5:1", "4:2", "3:3", "2:4", "1:5", "0:6"};
@@ -260,9 +307,8 @@ void Tfrm_main::buildPoolPanel()
     btn_best_no->setObjectName(QStringLiteral("btn_best_no"));
     btn_best_no->setGeometry(164, 2, 147, 27);
     btn_best_no->setToolTip(U8("전문가 추천번호로 설정합니다."));
-    QPalette pal = btn_best_no->palette();
-    pal.setColor(QPalette::ButtonText, Qt::gray);
-    btn_best_no->setPalette(pal);
+    StyleXiButton(btn_best_no, QColor(0x6D, 0x6D, 0x6D));
+    btn_best_no->setIcon(StarIcon());
     connect(btn_best_no, &QPushButton::clicked, this, &Tfrm_main::btn_best_noClick);
     m_inputs << btn_best_no;
 
@@ -287,10 +333,12 @@ void Tfrm_main::buildPoolPanel()
     const Item menu[] = {{"N1", 1, "전체선택"}, {"N2", 2, "전체취소"}, {"N3", 0, "-"},        {"N4", 3, "단번대"},
                          {"N101", 4, "10번대"}, {"N201", 5, "20번대"}, {"N301", 6, "30번대"}, {"N401", 7, "40번대"}};
     for (const Item& it : menu) {
-        QAction* a = PopupMenu1->addAction(U8(it.caption));
+        // "-" is a separator: drawn as a plain line (a separator's text would be drawn beside it).
+        const bool separator = QByteArray(it.caption) == "-";
+        QAction* a = PopupMenu1->addAction(separator ? QString() : U8(it.caption));
         a->setObjectName(QString::fromLatin1(it.name));
         a->setData(it.tag);
-        if (it.tag == 0)
+        if (separator)
             a->setSeparator(true);
         else
             connect(a, &QAction::triggered, this, &Tfrm_main::N1Click);
@@ -313,26 +361,31 @@ void Tfrm_main::buildRightColumn()
     btn_process->setObjectName(QStringLiteral("btn_process"));
     btn_process->setGeometry(327, 312, 315, 59);
     btn_process->setToolTip(U8("설정한 조건에 맞는 조합을 추출합니다."));
+    StyleXiButton(btn_process, QColor(0x20, 0x20, 0x20));
     connect(btn_process, &QPushButton::clicked, this, &Tfrm_main::btn_processClick);
 
-    tab_result = new QTabWidget(this);
-    tab_result->setObjectName(QStringLiteral("tab_result"));
-    tab_result->setGeometry(327, 376, 315, 209);
+    // Captioned and framed like the condition panels; its only page is the body below the tab.
+    tab_result = new ui::TabPanel(QStringLiteral("tab_result"), U8("조합 검색 결과"), {327, 376, 315, 209}, this);
     tab_result_page = new QWidget(tab_result);
     tab_result_page->setObjectName(QStringLiteral("tab_result_page"));
-    tab_result->addTab(tab_result_page, U8("조합 검색 결과"));
+    tab_result_page->setGeometry(1, ui::TabPanel::kTabHeight, 313, 209 - ui::TabPanel::kTabHeight - 1);
 
     btn_save = new QPushButton(U8(" 검색 결과 저장"), this);
     btn_save->setObjectName(QStringLiteral("btn_save"));
     btn_save->setGeometry(327, 590, 315, 51);
     btn_save->setToolTip(U8("조합 검출 결과를 텍스트 파일로 저장합니다."));
+    StyleXiButton(btn_save, QColor(0x20, 0x20, 0x20));
     connect(btn_save, &QPushButton::clicked, this, &Tfrm_main::btn_saveClick);
     m_inputs << btn_process << btn_save;
 
     for (ui::SpinEdit* s : findChildren<ui::SpinEdit*>())
         connect(s, &ui::SpinEdit::clicked, this, &Tfrm_main::edit_grp1_s1Click);
+}
 
-    // Tab key order follows the screen, not the order of ownership.
+void Tfrm_main::setTabOrderByScreen()
+{
+    // Tab key order follows the screen, not the order of ownership. The result panel has a single
+    // page, so it offers nothing to the keyboard but its grid.
     QList<QWidget*> order;
     for (int b = 0; b < 5; ++b)
         order << edit_grp1_s[b] << edit_grp1_e[b];
@@ -348,7 +401,7 @@ void Tfrm_main::buildRightColumn()
     order << view_fix_no << view_cool_no << edit_grp6_s1 << edit_grp6_e1 << edit_grp6_s2 << edit_grp6_e2 << list_grp6;
     for (QCheckBox* c : chk_grp6)
         order << c;
-    order << btn_best_no << no_check << edit_sno << edit_eno << btn_process << tab_result << btn_save;
+    order << btn_best_no << no_check << edit_sno << edit_eno << btn_process << grid_viewdata << btn_save;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -15,7 +15,6 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
 class QTimer;
 
 namespace ui {
@@ -67,8 +66,8 @@ public:
     ui::SpinEdit* edit_sno = nullptr;
     ui::SpinEdit* edit_eno = nullptr;
     QPushButton* btn_process = nullptr;
-    QTabWidget* tab_result = nullptr; // the result panel; its page "조합 검색 결과" holds the grid
-    QWidget* tab_result_page = nullptr;
+    ui::TabPanel* tab_result = nullptr; // the result panel "조합 검색 결과"
+    QWidget* tab_result_page = nullptr; // its body below the tab, holding the grid
     QPushButton* btn_save = nullptr;
     QPlainTextEdit* memo_copy = nullptr;     // hidden holder of the condition script
     QTimer* Timer1 = nullptr;                // one-shot start timer, 500 ms
@@ -132,6 +131,7 @@ private:
     void buildRatioPanel();
     void buildPoolPanel();
     void buildRightColumn();
+    void setTabOrderByScreen();
     // The pool list read into / written from the plain pool value (no change event).
     std::array<bool, 45> readPool() const;
     void writePool(const std::array<bool, 45>& pool);

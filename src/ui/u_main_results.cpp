@@ -12,10 +12,10 @@
 #include "savefile.h"
 #include "w_grid.h"
 #include "w_lcd.h"
+#include "w_tabpanel.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -57,12 +57,11 @@ void Tfrm_main::buildResultPanel()
     layout->addWidget(grid_viewdata);
     connect(grid_viewdata, &ui::ResultGrid::cellClicked, this, &Tfrm_main::grid_viewdataClickCell);
 
-    // At the upper right of the tab, beside its caption. The window has a fixed size, so a plain
-    // child placed there stays in place (a tab-bar corner widget is not shown by every style).
+    // At the upper right of the result panel, level with its tab.
     lcd_total = new ui::LcdDisplay(QStringLiteral("lcd_total"), 7, tab_result);
     lcd_total->setFixedSize(77, 18);
     lcd_total->setValue(QStringLiteral("0"));
-    lcd_total->move(tab_result->width() - lcd_total->width() - 2, 2);
+    lcd_total->move(tab_result->width() - lcd_total->width() - 2, (ui::TabPanel::kTabHeight - lcd_total->height()) / 2);
     lcd_total->raise();
     lcd_total->show();
 

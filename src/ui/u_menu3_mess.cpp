@@ -1,5 +1,7 @@
 #include "u_menu3_mess.h"
 
+#include "desktop.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -136,6 +138,11 @@ Tfrm_message::Tfrm_message(QWidget* owner)
         connect(b, &QAbstractButton::clicked, this, [this, result] { done(result); });
         *s.button = b;
     }
+    // The keyboard goes left to right: the first row, the wide button below it, then cancel.
+    setTabOrder(btn_modal2, btn_modal1);
+    setTabOrder(btn_modal1, btn_modal3);
+    setTabOrder(btn_modal3, btn_modal4);
+    ui::PressButtonsOnEnter(this);
 }
 
 void Tfrm_message::reject()

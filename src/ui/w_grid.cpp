@@ -2,8 +2,11 @@
 
 #include "display.h"
 
+#include "desktop.h"
+
 #include <QAbstractTableModel>
-#include <QHeaderView>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -13,7 +16,76 @@ namespace {
 const char* const kHeaders[5] = {"조합번호", "합", "홀짝비", "저고비", "당미비"};
 const int kWidths[5] = {131, 38, 48, 48, 48};
 constexpr int kRowHeight = 18;
+const QColor kHeaderFace(0xF7, 0xF7, 0xF7);
+const QColor kHeaderText(0x30, 0x30, 0x30);
+const QColor kSortArrow(0x70, 0x70, 0x70);
+
+// The grid lines in the design's colour whatever the application style.
+class GridLineStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Table_GridLineColor)
+            return static_cast<int>(ResultGrid::gridLineColour().rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 } // namespace
+
+ResultGridHeader::ResultGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+QRect ResultGridHeader::sortArrowRect(const QRect& section)
+{
+    return QRect(section.right() - 10, section.center().y() - 1, 7, 4);
+}
+
+void ResultGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (!rect.isValid())
+        return;
+    painter->save();
+    painter->fillRect(rect, kHeaderFace);
+    painter->setPen(ResultGrid::headerLineColour());
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+
+    QRect textRect = rect.adjusted(2, 0, -2, -1);
+    if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) {
+        const QRect arrow = sortArrowRect(rect);
+        const bool up = sortIndicatorOrder() == Qt::AscendingOrder;
+        for (int row = 0; row < arrow.height(); ++row) {
+            const int half = up ? row : arrow.height() - 1 - row;
+            painter->fillRect(arrow.center().x() - half, arrow.top() + row, 2 * half + 1, 1, kSortArrow);
+        }
+        textRect.setRight(arrow.left() - 1);
+    }
+    painter->setFont(font());
+    painter->setPen(kHeaderText);
+    const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, title);
+    painter->restore();
+}
+
+QColor ResultGrid::textColour()
+{
+    return QColor(0x6D, 0x6D, 0x6D);
+}
+
+QColor ResultGrid::selectedTextColour()
+{
+    return QColor(0x50, 0x50, 0x50);
+}
+
+QColor ResultGrid::gridLineColour()
+{
+    return QColor(0xF0, 0xF0, 0xF0);
+}
+
+QColor ResultGrid::headerLineColour()
+{
+    return QColor(0xE6, 0xE6, 0xE6);
+}
 
 class ResultGridModel : public QAbstractTableModel {
 public:
@@ -95,6 +167,10 @@ private:
 ResultGrid::ResultGrid(const QString& name, QWidget* parent) : QTableView(parent), m_model(new ResultGridModel(this))
 {
     setObjectName(name);
+    auto* lineStyle = new GridLineStyle;
+    lineStyle->setParent(this);
+    setStyle(lineStyle);
+    setHorizontalHeader(new ResultGridHeader(this));
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -105,6 +181,7 @@ ResultGrid::ResultGrid(const QString& name, QWidget* parent) : QTableView(parent
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setTabKeyNavigation(false); // Tab leaves the grid for the next control
 
     QHeaderView* rows = verticalHeader();
     rows->hide();
@@ -122,20 +199,12 @@ ResultGrid::ResultGrid(const QString& name, QWidget* parent) : QTableView(parent
         header->setSectionResizeMode(c, c == 0 ? QHeaderView::Stretch : QHeaderView::Fixed);
         header->resizeSection(c, kWidths[c]);
     }
-    QFont headerFont(font());
-    headerFont.setPixelSize(12);
-    headerFont.setBold(true);
-    header->setFont(headerFont);
-
-    QFont cellFont(QStringLiteral("Tahoma"));
-    cellFont.setPixelSize(11);
-    setFont(cellFont);
-    header->setFont(headerFont);
+    setFont(ui::TahomaFont(11));
+    header->setFont(ui::GulimCheFont(12, true));
     QPalette pal = palette();
-    pal.setColor(QPalette::Text, pal.color(QPalette::Disabled, QPalette::WindowText)); // grey text
+    pal.setColor(QPalette::Text, textColour());
     pal.setColor(QPalette::Highlight, QColor(0xE0, 0xF1, 0xF8));
-    pal.setColor(QPalette::HighlightedText, pal.color(QPalette::Text));
-    pal.setColor(QPalette::Mid, QColor(0xF0, 0xF0, 0xF0)); // grid lines
+    pal.setColor(QPalette::HighlightedText, selectedTextColour());
     setPalette(pal);
 
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) { Q_EMIT cellClicked(0, section); });

@@ -6,6 +6,7 @@
 
 #include "sample.h"
 
+#include <QHeaderView>
 #include <QTableView>
 
 #include <vector>
@@ -14,10 +15,29 @@ namespace ui {
 
 class ResultGridModel;
 
+// The grid's header: flat cells with thin lines, bold titles, and on the sort column a small arrow
+// that points up for ascending and down for descending.
+class ResultGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit ResultGridHeader(QWidget* parent);
+    // Where the sort arrow is drawn in a section's rectangle (7 x 4 pixels at its right end).
+    static QRect sortArrowRect(const QRect& section);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
+
 class ResultGrid : public QTableView {
     Q_OBJECT
 public:
     ResultGrid(const QString& name, QWidget* parent);
+
+    // The colours of the design (the text colour is the desktop's grey text, readable on every band).
+    static QColor textColour();
+    static QColor selectedTextColour();
+    static QColor gridLineColour();
+    static QColor headerLineColour();
 
     // Replaces all data rows by `rows` (cleared selection, no sort applied).
     void setRows(std::vector<results::ResultRow> rows);

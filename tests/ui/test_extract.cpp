@@ -16,6 +16,7 @@
 #include "w_lcd.h"
 #include "w_spinedit.h"
 #include "w_tabpanel.h"
+#include "window_test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -474,5 +475,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestExtract)
+QUIBRANT_WINDOW_TEST_MAIN(TestExtract)
 #include "test_extract.moc"

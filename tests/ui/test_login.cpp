@@ -10,6 +10,7 @@
 #include "paths.h"
 #include "service_double.h"
 #include "transfer.h"
+#include "window_test_main.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(!w->mask().isEmpty());
         QVERIFY(!w->mask().contains(QPoint(0, 0)));
         QVERIFY(w->mask().contains(QPoint(138, 86)));
-        QCOMPARE(w->font().family(), QStringLiteral("NanumGothicCoding"));
+        QCOMPARE(w->font().family(), QStringLiteral("굴림체"));
         QCOMPARE(child<QLineEdit>(*w, "edit_pw")->echoMode(), QLineEdit::Password);
         QCOMPARE(
             QChar(child<QLineEdit>(*w, "edit_pw")
@@ -561,5 +562,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLogin)
+QUIBRANT_WINDOW_TEST_MAIN(TestLogin)
 #include "test_login.moc"

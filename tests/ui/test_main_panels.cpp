@@ -7,6 +7,7 @@
 #include "w_lcd.h"
 #include "w_spinedit.h"
 #include "w_tabpanel.h"
+#include "window_test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +58,7 @@ void TestMainPanels::windowGeometryAndPlaces()
     QCOMPARE(w().minimumSize(), QSize(648, 647));
     QCOMPARE(w().maximumSize(), QSize(648, 647));
     QVERIFY(!(w().windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(w().font().family(), QStringLiteral("NanumGothicCoding"));
+    QCOMPARE(w().font().family(), QStringLiteral("굴림체"));
     QCOMPARE(w().font().pixelSize(), 12);
 
     struct Place {
@@ -91,7 +92,7 @@ void TestMainPanels::windowGeometryAndPlaces()
     // Strips sit inside their panels; the result place holds its page.
     QCOMPARE(child<QWidget>("chkg_grp2_1")->parentWidget()->parentWidget(), child<QWidget>("RzTabControl2"));
     QCOMPARE(child<QWidget>("edit_sno")->parentWidget()->parentWidget(), child<QWidget>("RzTabControl7"));
-    QCOMPARE(child<QTabWidget>("tab_result")->tabText(0), QStringLiteral("조합 검색 결과"));
+    QCOMPARE(child<ui::TabPanel>("tab_result")->caption(), QStringLiteral("조합 검색 결과"));
     QVERIFY(w().memo_copy->isHidden());
     QCOMPARE(w().memo_copy->objectName(), QStringLiteral("memo_copy"));
 }
@@ -349,8 +350,8 @@ void TestMainPanels::levelGating()
         h->make(Member(level));
         w().ApplyUserLevel();
         for (ui::TabPanel* p : w().findChildren<ui::TabPanel*>())
-            QVERIFY(!p->isEnabled());
-        QVERIFY(w().btn_process->isEnabled()); // nothing touched
+            QVERIFY(!p->isEnabled() || p == w().tab_result); // the result panel is never disabled
+        QVERIFY(w().btn_process->isEnabled());               // nothing touched
     }
     for (int level : {3, 5}) {
         h->make(Member(level));
@@ -369,5 +370,5 @@ void TestMainPanels::levelGating()
     QVERIFY(!w().Timer1->isActive());
 }
 
-QTEST_MAIN(TestMainPanels)
+QUIBRANT_WINDOW_TEST_MAIN(TestMainPanels)
 #include "test_main_panels.moc"

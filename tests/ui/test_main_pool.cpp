@@ -4,6 +4,7 @@
 #include "test_main_support.h"
 #include "w_checklist.h"
 #include "w_lcd.h"
+#include "window_test_main.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -206,5 +207,5 @@ void TestMainPool::expertButtonWithoutNumbersOrAtLevel4()
     QCOMPARE(checkedNumbers(), (QList<int>{1, 2}));
 }
 
-QTEST_MAIN(TestMainPool)
+QUIBRANT_WINDOW_TEST_MAIN(TestMainPool)
 #include "test_main_pool.moc"

@@ -10,6 +10,8 @@
 #include "w_grid.h"
 #include "w_spinedit.h"
 #include "w_lcd.h"
+#include "w_tabpanel.h"
+#include "window_test_main.h"
 
 #include <QComboBox>
 #include <QCheckBox>
@@ -167,7 +169,7 @@ void TestMainResults::gridAndCountDisplayAtStart()
     ui::ResultGrid* grid = w().findChild<ui::ResultGrid*>(QStringLiteral("grid_viewdata"));
     QCOMPARE(grid, w().grid_viewdata);
     QCOMPARE(grid->parentWidget(), w().tab_result_page);
-    QCOMPARE(w().tab_result->tabText(0), QStringLiteral("조합 검색 결과"));
+    QCOMPARE(w().tab_result->caption(), QStringLiteral("조합 검색 결과"));
     QCOMPARE(grid->model()->columnCount(), 5);
     const QStringList headers{QStringLiteral("조합번호"), QStringLiteral("합"), QStringLiteral("홀짝비"),
                               QStringLiteral("저고비"), QStringLiteral("당미비")};
@@ -199,7 +201,7 @@ void TestMainResults::gridAndCountDisplayAtStart()
     // At the upper right of the result tab, level with its caption, and drawn above the tab.
     QCOMPARE(lcd->parentWidget(), static_cast<QWidget*>(w().tab_result));
     QCOMPARE(lcd->geometry().right(), w().tab_result->width() - 3);
-    QVERIFY(lcd->geometry().top() < w().tab_result->tabBar()->height());
+    QVERIFY(lcd->geometry().bottom() < ui::TabPanel::kTabHeight);
     QVERIFY(lcd->isVisible());
     QVERIFY(!w().memo_send->isVisible());
 
@@ -691,5 +693,5 @@ void TestMainResults::saveFailureReportsAndKeepsLines()
     QCOMPARE(ReadFile(good), goodBytes);
 }
 
-QTEST_MAIN(TestMainResults)
+QUIBRANT_WINDOW_TEST_MAIN(TestMainResults)
 #include "test_main_results.moc"

@@ -6,6 +6,7 @@
 #include "test_main_support.h"
 #include "w_checklist.h"
 #include "w_spinedit.h"
+#include "window_test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,5 +256,5 @@ void TestMainSettings::failedSaveIsReportedAndWindowCloses()
     QCOMPARE(readConfig(), QByteArray("[data]\r\nchk_grp2_1=1\r\n"));
 }
 
-QTEST_MAIN(TestMainSettings)
+QUIBRANT_WINDOW_TEST_MAIN(TestMainSettings)
 #include "test_main_settings.moc"
