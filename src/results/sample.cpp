@@ -2,8 +2,10 @@
 
 #include "script.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <unordered_map>
 
 namespace results {
 namespace {
@@ -33,6 +35,23 @@ std::string FixedAbsentText(const std::uint8_t* rec, const bool fix[46], const b
     return Ratio(f, c);
 }
 
+// Uniform in 0..bound-1 (1 <= bound < 2^32) without modulo bias (Lemire's multiply-and-reject).
+std::uint64_t UniformBelow(std::uint64_t bound, std::mt19937_64& rng)
+{
+    std::uint64_t x = rng() >> 32;
+    std::uint64_t m = x * bound;
+    std::uint64_t low = m & 0xFFFFFFFFu;
+    if (low < bound) {
+        const std::uint64_t threshold = (0x100000000ull - bound) % bound;
+        while (low < threshold) {
+            x = rng() >> 32;
+            m = x * bound;
+            low = m & 0xFFFFFFFFu;
+        }
+    }
+    return m >> 32;
+}
+
 } // namespace
 
 std::mt19937_64& ProgramRandom()
@@ -53,21 +72,64 @@ std::vector<std::int32_t> ShuffledIndexList(std::int32_t count, std::mt19937_64&
     for (std::int32_t i = 0; i < count; ++i)
         list[static_cast<size_t>(i)] = i;
     for (std::int32_t j = count - 1; j >= 1; --j) {
-        // uniform in 0..j-1 without modulo bias (Lemire's multiply-and-reject)
-        const std::uint64_t bound = static_cast<std::uint64_t>(j);
-        std::uint64_t x = rng() >> 32;
-        std::uint64_t m = x * bound;
-        std::uint64_t low = m & 0xFFFFFFFFu;
-        if (low < bound) {
-            const std::uint64_t threshold = (0x100000000ull - bound) % bound;
-            while (low < threshold) {
-                x = rng() >> 32;
-                m = x * bound;
-                low = m & 0xFFFFFFFFu;
-            }
-        }
-        const auto r = static_cast<size_t>(m >> 32);
+        const auto r = static_cast<size_t>(UniformBelow(static_cast<std::uint64_t>(j), rng));
         std::swap(list[static_cast<size_t>(j)], list[r]);
+    }
+    return list;
+}
+
+// A uniformly random cyclic arrangement, read as the map i -> list[i], is one cycle through all
+// entries. Its first k values are therefore a partial map that is one-to-one and closes no cycle
+// (for k < count), and each such partial map extends to exactly (count-k-1)! full cycles, so all of
+// them are equally likely. They are drawn value by value: list[i] is uniform among the values not
+// yet taken, less the start of the chain that ends at i (taking it would close a cycle early); for
+// the last entry of a full list only that start is left. The values not yet taken are kept as a
+// sparse Fisher-Yates array (only displaced slots are stored), the chains by their two ends.
+std::vector<std::int32_t> SampledIndexList(std::int32_t count, std::int32_t shown, std::mt19937_64& rng)
+{
+    count = std::max(count, 0);
+    shown = std::clamp(shown, 0, count);
+    std::vector<std::int32_t> list;
+    list.reserve(static_cast<size_t>(shown));
+    std::unordered_map<std::int32_t, std::int32_t> slot;       // pool slot -> value, where moved
+    std::unordered_map<std::int32_t, std::int32_t> endOfStart; // chain start -> chain end
+    std::unordered_map<std::int32_t, std::int32_t> startOfEnd; // chain end -> chain start
+    const auto reserve = static_cast<size_t>(2 * shown);
+    slot.reserve(reserve);
+    endOfStart.reserve(reserve);
+    startOfEnd.reserve(reserve);
+    auto at = [&](std::int32_t k) {
+        const auto it = slot.find(k);
+        return it == slot.end() ? k : it->second;
+    };
+    for (std::int32_t i = 0; i < shown; ++i) {
+        // Slots 0..i-1 of the pool hold the values already taken; i..count-1 the free ones.
+        std::int32_t start = i;
+        if (const auto endIt = startOfEnd.find(i); endIt != startOfEnd.end()) {
+            start = endIt->second;
+            startOfEnd.erase(endIt);
+        }
+        std::int32_t pick = i, value = start;
+        if (count - i >= 2) {
+            do {
+                pick = i + static_cast<std::int32_t>(UniformBelow(static_cast<std::uint64_t>(count - i), rng));
+                value = at(pick);
+            } while (value == start);
+        } // else the last entry closes the cycle: its start is the one free value, in slot i
+        // Move the taken value into slot i.
+        const std::int32_t displaced = at(i);
+        slot[pick] = displaced;
+        slot[i] = value;
+        list.push_back(value);
+        // Join the chain ending at i with the chain starting at value.
+        std::int32_t end = value;
+        if (const auto valueIt = endOfStart.find(value); valueIt != endOfStart.end()) {
+            end = valueIt->second;
+            endOfStart.erase(valueIt);
+        }
+        startOfEnd.erase(end);
+        endOfStart[start] = end;
+        startOfEnd[end] = start;
     }
     return list;
 }
@@ -123,7 +185,7 @@ ResultSample DrawSample(const std::uint8_t* table, std::int32_t count, std::int3
 {
     ResultSample out;
     const std::int32_t shown = ShownCount(limit, count);
-    const std::vector<std::int32_t> list = ShuffledIndexList(count, rng);
+    const std::vector<std::int32_t> list = SampledIndexList(count, shown, rng);
     bool fix[46], cool[46];
     Flags(fixNo, fix);
     Flags(coolNo, cool);

@@ -17,6 +17,11 @@ void SeedProgramRandom(std::uint64_t seed);
 // drawn r in 0..j-1: a random cyclic arrangement (no entry stays in place when count >= 2).
 std::vector<std::int32_t> ShuffledIndexList(std::int32_t count, std::mt19937_64& rng);
 
+// The first `shown` entries of such a cyclic arrangement of 0..count-1, drawn directly in O(shown)
+// time and memory: every prefix occurs exactly as often as among the prefixes of ShuffledIndexList,
+// without building and shuffling all `count` entries. `shown` is clamped to 0..count.
+std::vector<std::int32_t> SampledIndexList(std::int32_t count, std::int32_t shown, std::mt19937_64& rng);
+
 // Shown count: min(limit, count), 0 when the limit is 0 or less.
 std::int32_t ShownCount(std::int32_t limit, std::int32_t count);
 

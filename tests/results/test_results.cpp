@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <map>
 #include <set>
 
 namespace {
@@ -102,6 +103,60 @@ TEST(Shuffle, SmallListsAndBothCyclesOfThree)
         first += results::ShuffledIndexList(3, rng) == std::vector<std::int32_t>{1, 2, 0} ? 1 : 0;
     EXPECT_GT(first, runs * 45 / 100);
     EXPECT_LT(first, runs * 55 / 100);
+}
+
+// The drawn prefix must be distributed exactly as the first entries of the full cyclic shuffle:
+// every prefix that one can give occurs, no other, and each about (count-k-1)!/(count-1)! of the
+// time (for k = count: 1/(count-1)!).
+TEST(Sample, PrefixDrawnDirectlyMatchesTheFullShuffle)
+{
+    struct Case {
+        std::int32_t count, shown, expectedPrefixes;
+    } cases[] = {{2, 1, 1}, {3, 1, 2}, {4, 2, 6}, {5, 3, 24}, {4, 4, 6}, {6, 2, 20}};
+    const int runs = 48000;
+    for (const Case& c : cases) {
+        std::mt19937_64 oracleRng(1000 + static_cast<std::uint64_t>(c.count * 10 + c.shown));
+        std::mt19937_64 rng(2000 + static_cast<std::uint64_t>(c.count * 10 + c.shown));
+        std::map<std::vector<std::int32_t>, int> full, direct;
+        for (int r = 0; r < runs; ++r) {
+            auto list = results::ShuffledIndexList(c.count, oracleRng);
+            list.resize(static_cast<size_t>(c.shown));
+            ++full[list];
+            ++direct[results::SampledIndexList(c.count, c.shown, rng)];
+        }
+        ASSERT_EQ(static_cast<int>(full.size()), c.expectedPrefixes) << c.count << "/" << c.shown;
+        ASSERT_EQ(direct.size(), full.size()) << c.count << "/" << c.shown;
+        const double expected = static_cast<double>(runs) / c.expectedPrefixes;
+        for (const auto& [prefix, n] : direct) {
+            ASSERT_TRUE(full.count(prefix)) << "a prefix the full shuffle never gives, " << c.count << "/" << c.shown;
+            EXPECT_NEAR(n, expected, expected * 0.1) << c.count << "/" << c.shown;
+            EXPECT_NEAR(full[prefix], expected, expected * 0.1) << c.count << "/" << c.shown;
+        }
+    }
+}
+
+TEST(Sample, DirectPrefixOfLargeCountsIsDistinctAndInRange)
+{
+    std::mt19937_64 rng(5);
+    EXPECT_TRUE(results::SampledIndexList(0, 10, rng).empty());
+    EXPECT_TRUE(results::SampledIndexList(10, 0, rng).empty());
+    EXPECT_EQ(results::SampledIndexList(10, 50, rng).size(), 10u); // clamped to the count
+    const auto list = results::SampledIndexList(8145060, 5000, rng);
+    ASSERT_EQ(list.size(), 5000u);
+    std::set<std::int32_t> seen(list.begin(), list.end());
+    EXPECT_EQ(seen.size(), list.size());
+    EXPECT_GE(*seen.begin(), 0);
+    EXPECT_LT(*seen.rbegin(), 8145060);
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_NE(list[i], static_cast<std::int32_t>(i)) << "an entry stayed in place";
+    // A full draw is one cycle through every entry.
+    const auto cycle = results::SampledIndexList(1001, 1001, rng);
+    std::int32_t at = 0, steps = 0;
+    do {
+        at = cycle[static_cast<size_t>(at)];
+        ++steps;
+    } while (at != 0 && steps <= 1001);
+    EXPECT_EQ(steps, 1001);
 }
 
 TEST(Sample, ShownCountAndMembership)
