@@ -50,8 +50,9 @@ bool IsGroupLine(std::u16string_view line);
 // Counts lines containing "group|".
 int CountGroupLines(const std::vector<std::u16string>& lines);
 ScriptTables ReadScript(const std::vector<std::u16string>& lines);
-// A comma list read as a set of the numbers 0..45: an item that is not a number marks 0, items
-// outside 0..45 are ignored. Number-list member lines and the session's number lists read alike.
+// A comma list read as a set of the numbers 0..45: each item read as a decimal integer
+// (TryParseInt); an item that is not one marks 0, items outside 0..45 are ignored. Number-list member lines and the
+// session's number lists read alike.
 void NumberFlags(std::u16string_view list, bool flags[46]);
 // The formula rewrite: [1]..[6] -> A..F, [전수] -> G, "/" -> " div ", then "%" -> " mod " when no
 // "[" is left.

@@ -39,7 +39,8 @@ int SplitAtChars(QStringView seps, QStringView skip, const QString& text, QStrin
 // Every blank (U+0020) removed.
 QString RemoveBlanks(const QString& text);
 
-// Lenient integer reading of a service value: `fallback` when the text is not an integer.
+// Lenient integer reading of a service value: decimal only (search::TryParseInt), `fallback` when
+// the text is not such an integer ("+5", "$1F", "0x20" and "5 " give the fallback).
 int ToIntDef(const QString& text, int fallback);
 
 } // namespace server

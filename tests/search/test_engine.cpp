@@ -147,6 +147,61 @@ TEST(ScriptFormat, GroupAndMemberRules)
                        Rec({1, 2, 3, 4, 5, 6})));
 }
 
+TEST(ScriptFormat, IntegersAreDecimalOnly)
+{
+    struct Row {
+        const char16_t* text;
+        bool ok;
+        int value;
+    };
+    const Row rows[] = {
+        {u"12", true, 12},
+        {u"  7", true, 7},
+        {u"-3", true, -3},
+        {u"007", true, 7},
+        {u"2147483647", true, 2147483647},
+        {u"-2147483648", true, -2147483647 - 1},
+        {u"2147483648", false, 0},
+        {u"-2147483649", false, 0},
+        {u"+5", false, 0},
+        {u"$1F", false, 0},
+        {u"0x20", false, 0},
+        {u"0X20", false, 0},
+        {u"5 ", false, 0},
+        {u"\t5", false, 0},
+        {u"- 5", false, 0},
+        {u"--5", false, 0},
+        {u"", false, 0},
+        {u" ", false, 0},
+        {u"-", false, 0},
+        {u"1e3", false, 0},
+        {u"\uFF11", false, 0}, // a full-width digit
+    };
+    for (const Row& r : rows) {
+        int v = 0;
+        EXPECT_EQ(TryParseInt(r.text, v), r.ok) << ToUtf8(r.text);
+        if (r.ok) {
+            EXPECT_EQ(v, r.value) << ToUtf8(r.text);
+        }
+    }
+
+    // A number-list item that is not a decimal number counts as 0, never as the number it spells
+    // in another notation: with position 1 only, the five unselected positions contribute 0.
+    const auto record = Rec({1, 2, 3, 4, 5, 45});
+    EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "45|0|1|1"}), record));
+    for (const char* item : {"$2D", "0x2D", "+45"}) {
+        SCOPED_TRACE(item);
+        EXPECT_FALSE(Passes(Lines({"group|1|1|1|1", (std::string(item) + "|0|1|1").c_str()}), record));
+        EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", (std::string(item) + "|1|5|5").c_str()}), record));
+    }
+    // Group and member fields likewise: a hexadecimal or signed field is a malformed script.
+    for (auto script : {Lines({"group|+1|1|1|1", "01|0|1|1"}), Lines({"group|1|1|1|$1", "01|0|1|1"}),
+                        Lines({"group|1|1|1|1", "01|0|0x1|1"})}) {
+        SearchState s;
+        EXPECT_THROW(ReadConditionScript(s, script), ScriptError) << ToUtf8(script[0]) << " / " << ToUtf8(script[1]);
+    }
+}
+
 TEST(ScriptFormat, MalformedScriptsNameLineAndField)
 {
     struct Case {
@@ -223,6 +278,13 @@ TEST(SpecialConditions, Choices)
     none.fix_no = ratio.fix_no;
     none.cool_no = ratio.cool_no;
     EXPECT_FALSE(Passes({}, Rec({1, 2, 3, 4, 40, 41}), none));
+    // the lists are read as decimal integers: "$2D" and "+40" are not 45 and 40
+    SpecialConditions decimal = ratio;
+    decimal.ratio[1] = true;
+    decimal.cool_no = u"$2D,+40,41";
+    EXPECT_FALSE(Passes({}, Rec({1, 2, 3, 4, 41, 45}), decimal));
+    decimal.cool_no = u"45,41";
+    EXPECT_TRUE(Passes({}, Rec({1, 2, 3, 4, 41, 45}), decimal));
 }
 
 TEST(Formulas, ExpressionAndBracketForms)

@@ -216,6 +216,10 @@ TEST(Splitters, LenientIntegers)
     EXPECT_EQ(ToIntDef(QStringLiteral("4x"), 2), 2);
     EXPECT_EQ(ToIntDef(QString(), 0), 0);
     EXPECT_EQ(ToIntDef(QStringLiteral("99999999999"), 7), 7);
+    // Decimal only: a sign other than "-", hexadecimal forms and trailing blanks give the default.
+    for (const char* text : {"+5", "$1F", "0x20", "5 ", "1e3"})
+        EXPECT_EQ(ToIntDef(QString::fromLatin1(text), 2), 2) << text;
+    EXPECT_EQ(ToIntDef(QStringLiteral("  5"), 2), 5);
 }
 
 TEST(RequestKey, ProgramChecksumIsTheCrcOfTheFileBytes)

@@ -120,6 +120,13 @@ TEST(LoginAnswer, FillsTheRecordByLevel)
     lvl3NoLine2.view_recno = 100;
     rows.push_back({"level 3 without line 2", {Scrambled(QStringLiteral("a|b|3|100"))}, lvl3NoLine2});
 
+    TCUST_INFO notDecimal = lvl3NoLine2;
+    notDecimal.level = 2;
+    notDecimal.view_recno = 0;
+    rows.push_back({"pieces that are not decimal integers give the defaults",
+                    {Scrambled(QStringLiteral("a|b|0x3|+100"))},
+                    notDecimal});
+
     TCUST_INFO four = lvl3NoLine2;
     rows.push_back(
         {"line 2 with four items is ignored, even view_recno",
