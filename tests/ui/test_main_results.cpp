@@ -26,6 +26,8 @@
 #include <array>
 #include <set>
 
+#include <unistd.h>
+
 namespace {
 
 using Rec = std::array<std::uint8_t, 6>;
@@ -689,6 +691,17 @@ void TestMainResults::saveFailureReportsAndKeepsLines()
     QVERIFY(h->messages[0].text.contains(QStringLiteral("missing")));
     QCOMPARE(w().memo_copy->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts), column(0));
     QCOMPARE(ReadFile(good), goodBytes);
+
+    // An existing name that cannot be written (a link to itself, which stops root too): the same
+    // report, and the link is not replaced by a file.
+    h->messages.clear();
+    const QByteArray loop = QFile::encodeName(h->folder() + QStringLiteral("/loop.txt"));
+    QCOMPARE(::symlink(loop.constData(), loop.constData()), 0);
+    saveTo(QStringLiteral("loop.txt"));
+    QCOMPARE(h->messages.size(), size_t(1));
+    QCOMPARE(h->messages[0].caption, QStringLiteral("오류 보고"));
+    QVERIFY(h->messages[0].text.contains(QStringLiteral("loop.txt")));
+    QVERIFY(QFileInfo(QFile::decodeName(loop)).isSymLink());
 }
 
 QTEST_MAIN(TestMainResults)
