@@ -93,6 +93,7 @@ private Q_SLOTS:
     void packageResultsAreReportedFullTableNot();
     void searchYieldsAndDefersClose();
     void malformedScriptReachesErrorReport();
+    void overlongFormulaIsTheFormulaError();
     void saveWritesGridOrderInBlocks_data();
     void saveWritesGridOrderInBlocks();
     void saveDialogAndCancel();
@@ -606,6 +607,30 @@ void TestMainResults::malformedScriptReachesErrorReport()
     QCOMPARE(w().lcd_total->value(), QStringLiteral("3"));
     QVERIFY(w().btn_process->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!w().SearchRunning());
+}
+
+void TestMainResults::overlongFormulaIsTheFormulaError()
+{
+    TCUST_INFO rec = Member(3);
+    rec.view_recno = 10;
+    // The builder copies the fixed numbers into the script as they are: here a formula of 16,000
+    // characters, far beyond what is evaluated.
+    rec.fix_no = QStringLiteral("[01]").repeated(4000);
+    rec.cool_no = QStringLiteral("5");
+    shown(rec);
+    openConditions(); // user setting: the lists go into the script
+    searchPackage(Runs(12), 10);
+    // Shown once as the formula error, with its beginning; the line holds for no record, so the
+    // group of the two lists passes none and the search finds nothing.
+    QCOMPARE(h->messages.size(), size_t(2));
+    QCOMPARE(h->messages[0].text,
+             QStringLiteral("[수식오류] ") + QStringLiteral("[01]").repeated(10) + QStringLiteral("… - 0"));
+    QCOMPARE(h->messages[0].icon, ui::Icon::None); // the plain box of the diagnostics
+    QCOMPARE(h->messages[1].text,
+             QStringLiteral("검색결과 해당 조건에 만족하는 조합이 존재하지 않습니다.\n\n조건을 다시 조정해 주세요!"));
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("0"));
+    QVERIFY(w().btn_process->isEnabled());
     QVERIFY(!w().SearchRunning());
 }
 
