@@ -39,7 +39,7 @@ public:
     bool hasKey(const QString& section, const QString& key) const;
 
     QString readString(const QString& section, const QString& key, const QString& def) const;
-    // Decimal (optional sign and blanks) or "$"/"0x" hexadecimal; anything else gives def.
+    // Decimal only (search::TryParseInt after the value's own trimming); anything else gives def.
     int readInteger(const QString& section, const QString& key, int def) const;
     // A value reading as a non-zero integer is true, zero is false, anything else gives def.
     bool readBool(const QString& section, const QString& key, bool def) const;

@@ -29,8 +29,9 @@ enum PoolMenuTag {
 void ApplyPoolMenuAction(Pool& pool, int tag);
 
 // The numbers 1..45 named by an expert-number text: split at commas and line breaks (quoted
-// separators do not split, empty pieces are skipped), each piece read as an integer (0 when it
-// is not one); values outside 1..45 are dropped. Order and repeats are kept.
+// separators do not split, empty pieces are skipped), each piece read as a decimal integer (leading
+// blanks allowed; 0 when it is not a whole decimal number); values outside 1..45 are dropped. Order and repeats are
+// kept.
 std::vector<int> ExpertNumbers(const QString& best_no);
 
 // Checks the items of the expert numbers; nothing is unchecked.

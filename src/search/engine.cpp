@@ -762,6 +762,12 @@ void ScanConditionGroups(SearchState& s, const YieldFn& yield)
             const MemberLine& m = s.tables.members[static_cast<size_t>(g.firstMember + i)];
             if (m.formulaIndex > 0) {
                 const std::u16string& formula = s.tables.formulas[static_cast<size_t>(m.formulaIndex - 1)];
+                if (m.formulaRefused) {
+                    // Fails at the first record without being evaluated; holds for none.
+                    if (count > 0)
+                        ShowPlain(s, FormulaErrorText(formula, 0));
+                    continue;
+                }
                 if (formula.find(u'[') != std::u16string::npos) {
                     EvaluateBracketFormula(s, formula);
                     for (std::int64_t r = 0; r < count; ++r)

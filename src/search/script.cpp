@@ -8,6 +8,9 @@
 namespace search {
 namespace {
 
+// How much of a refused formula its message shows.
+constexpr std::size_t kShownFormulaStart = 40;
+
 std::vector<std::u16string> Fields(std::u16string_view line)
 {
     std::vector<std::u16string> out;
@@ -141,7 +144,14 @@ ScriptTables ReadScript(const std::vector<std::u16string>& lines)
                 m.hi = 0;
             }
             const std::u16string source = RemoveBlanks(FieldAt(mf, 0, mLine, "value source"));
-            if (source.find(u'[') != std::u16string::npos) {
+            if (source.find(u'[') != std::u16string::npos && source.size() > kMaxFormulaLength) {
+                t.refusedFormulas.emplace_back(mLine, "field 0 (value source) is a formula of " +
+                                                          std::to_string(source.size()) + " characters; at most " +
+                                                          std::to_string(kMaxFormulaLength) + " are allowed");
+                t.formulas.push_back(source.substr(0, kShownFormulaStart) + u"…");
+                m.formulaIndex = static_cast<int>(t.formulas.size());
+                m.formulaRefused = true;
+            } else if (source.find(u'[') != std::u16string::npos) {
                 t.formulas.push_back(RewriteFormula(source));
                 m.formulaIndex = static_cast<int>(t.formulas.size());
             } else {

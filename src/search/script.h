@@ -7,7 +7,9 @@
 // split at "|" and list items at "," (empty pieces dropped, quotes respected). Our choices where the
 // format leaves them open: a group whose N lines run past the end, a negative N, or a member line
 // that itself contains "group|" is an error; number items outside 0..45 and positions outside 1..6
-// are ignored; member bounds are clipped to 0..999 (a value outside that range never holds).
+// are ignored; member bounds are clipped to 0..999 (a value outside that range never holds). A
+// formula longer than kMaxFormulaLength is refused: the line is read, marked and listed in
+// refusedFormulas (the search shows it as a formula error once and the line never holds).
 
 #include <cstdint>
 #include <stdexcept>
@@ -21,11 +23,16 @@ struct ScriptError : std::runtime_error {
     int line; // 1-based
 };
 
+// The longest formula (a member line's field 0, blanks removed) that is evaluated. Evaluation costs
+// grow with the length for every record of the table; a formula over six numbers needs far less.
+constexpr std::size_t kMaxFormulaLength = 256;
+
 struct MemberLine {
     bool numberSet[46] = {};       // flags indexed by number 0..45
     std::uint8_t positionMask = 0; // bit p-1 for position p (bits 0..5 read)
     int lo = 0, hi = -1;           // value range after clipping to 0..999 (lo > hi: never holds)
     int formulaIndex = 0;          // 0: number list, else 1-based index into formulas
+    bool formulaRefused = false;   // too long: formulas holds only its beginning, for the message
 };
 
 struct Group {
@@ -40,8 +47,9 @@ struct ScriptTables {
     int groupLineCount = 0; // G
     std::vector<Group> groups;
     std::vector<MemberLine> members;
-    std::vector<std::u16string> formulas; // rewritten texts
-    bool sumPending = false;              // SUM_JOHAP_RESULT allocated but not yet zeroed
+    std::vector<std::u16string> formulas;     // rewritten texts
+    std::vector<ScriptError> refusedFormulas; // one per refused formula, naming its line
+    bool sumPending = false;                  // SUM_JOHAP_RESULT allocated but not yet zeroed
 
     bool holds(const MemberLine& m, long long value) const { return value >= m.lo && value <= m.hi; }
 };
@@ -50,8 +58,9 @@ bool IsGroupLine(std::u16string_view line);
 // Counts lines containing "group|".
 int CountGroupLines(const std::vector<std::u16string>& lines);
 ScriptTables ReadScript(const std::vector<std::u16string>& lines);
-// A comma list read as a set of the numbers 0..45: an item that is not a number marks 0, items
-// outside 0..45 are ignored. Number-list member lines and the session's number lists read alike.
+// A comma list read as a set of the numbers 0..45: each item read as a decimal integer
+// (TryParseInt); an item that is not one marks 0, items outside 0..45 are ignored. Number-list member lines and the
+// session's number lists read alike.
 void NumberFlags(std::u16string_view list, bool flags[46]);
 // The formula rewrite: [1]..[6] -> A..F, [전수] -> G, "/" -> " div ", then "%" -> " mod " when no
 // "[" is left.

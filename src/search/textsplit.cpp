@@ -65,51 +65,27 @@ std::u16string RemoveBlanks(std::u16string_view text)
 
 bool TryParseInt(std::u16string_view text, int& value)
 {
-    size_t i = 0, n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && text[i] == u' ')
         ++i;
-    while (n > i && (text[n - 1] == u' ' || text[n - 1] == u'\t'))
-        --n;
-    if (i >= n)
-        return false;
-    bool negative = false;
-    if (text[i] == u'+' || text[i] == u'-') {
-        negative = text[i] == u'-';
+    const bool negative = i < n && text[i] == u'-';
+    if (negative)
         ++i;
-    }
-    int base = 10;
-    if (i < n && text[i] == u'$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-        base = 16;
-        i += 2;
-    }
     if (i >= n)
         return false;
     std::int64_t v = 0;
     for (; i < n; ++i) {
         const char16_t c = text[i];
-        int d;
-        if (c >= u'0' && c <= u'9')
-            d = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            d = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            d = c - u'A' + 10;
-        else
+        if (c < u'0' || c > u'9')
             return false;
-        v = v * base + d;
-        if (v > (std::int64_t{1} << 32))
+        v = v * 10 + (c - u'0');
+        if (v > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
             return false;
     }
     if (negative)
         v = -v;
-    if (base == 16 && !negative && v > std::numeric_limits<std::uint32_t>::max())
-        return false;
-    if (base == 16 && v > std::numeric_limits<std::int32_t>::max())
-        v -= (std::int64_t{1} << 32); // hexadecimal reads as a 32-bit pattern
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    if (v > std::numeric_limits<std::int32_t>::max())
         return false;
     value = static_cast<int>(v);
     return true;

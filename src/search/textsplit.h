@@ -18,9 +18,9 @@ int SplitAtChars(std::u16string_view separators, std::u16string_view skip, std::
 // Blanks (spaces) removed.
 std::u16string RemoveBlanks(std::u16string_view text);
 
-// Reads a whole text as a 32-bit signed decimal integer: optional blanks around, optional sign,
-// digits, or a "$"/"0x" hexadecimal form. Returns false when the text is not such a number or
-// does not fit.
+// Reads a whole text as a 32-bit signed decimal integer: leading blanks (U+0020), an optional "-",
+// then decimal digits and nothing else. No "+", no trailing blanks, no hexadecimal form. Returns
+// false when the text is not such a number or does not fit.
 bool TryParseInt(std::u16string_view text, int& value);
 
 // An ASCII/UTF-8 rendering of a 16-bit text, for messages and error texts.

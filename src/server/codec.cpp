@@ -2,14 +2,62 @@
 
 #include "textsplit.h"
 
+#include <QStringDecoder>
+#include <QSysInfo>
+
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include <iconv.h>
 
 namespace server {
 namespace {
 std::u16string_view View(QStringView s)
 {
     return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())};
+}
+
+// The name of a Qt decoder that is code page 949 as Windows has it: the extended Hangul decode
+// (0x81 0x41 is U+AC02) and a byte outside the code page (0xFF) is reported. Some builds offer an
+// IBM variant under "CP949" or a lenient "windows-949" that maps such bytes to private-use
+// characters; neither passes.
+std::optional<QByteArray> QtKoreanDecoderName()
+{
+    for (const char* name : {"windows-949", "CP949"}) {
+        QStringDecoder extended(name, QStringDecoder::Flag::Stateless);
+        if (!extended.isValid())
+            continue;
+        const QString unified = extended(QByteArray("\x81\x41", 2));
+        if (extended.hasError() || unified != QString(QChar(0xAC02)))
+            continue;
+        QStringDecoder outside(name, QStringDecoder::Flag::Stateless);
+        const QString decoded = outside(QByteArray("\xFF", 1)); // decoding happens on conversion
+        Q_UNUSED(decoded);
+        if (outside.hasError())
+            return QByteArray(name);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> IconvKoreanCodePage(const QByteArray& bytes)
+{
+    const char* unicode = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+    const iconv_t cd = ::iconv_open(unicode, "CP949");
+    if (cd == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))
+        return std::nullopt;
+    // Every character takes one or two bytes and gives one UTF-16 unit.
+    QString out(bytes.size(), Qt::Uninitialized);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = static_cast<size_t>(bytes.size());
+    char* to = reinterpret_cast<char*>(out.data());
+    size_t toLeft = static_cast<size_t>(out.size()) * 2;
+    const size_t result = ::iconv(cd, &in, &inLeft, &to, &toLeft);
+    ::iconv_close(cd);
+    if (result == static_cast<size_t>(-1) || inLeft != 0)
+        return std::nullopt;
+    out.resize(out.size() - static_cast<qsizetype>(toLeft / 2));
+    return out;
 }
 
 int HexDigit(char16_t c)
@@ -116,6 +164,18 @@ int SplitAtChars(QStringView seps, QStringView skip, const QString& text, QStrin
     for (const std::u16string& p : pieces)
         list.append(QString::fromUtf16(p.data(), static_cast<qsizetype>(p.size())));
     return count;
+}
+
+std::optional<QString> DecodeKoreanCodePage(const QByteArray& bytes)
+{
+    static const std::optional<QByteArray> qtName = QtKoreanDecoderName();
+    if (!qtName)
+        return IconvKoreanCodePage(bytes);
+    QStringDecoder decoder(qtName->constData(), QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 QString RemoveBlanks(const QString& text)

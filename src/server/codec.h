@@ -1,6 +1,7 @@
 #pragma once
 // Request keys and answer decoding. Texts are sequences of 16-bit code units (QString).
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -36,10 +37,17 @@ QString DecodeUtf8Text(const QString& bytes);
 // Appends to `list` (not cleared) and returns the number of pieces appended.
 int SplitAtChars(QStringView seps, QStringView skip, const QString& text, QStringList& list);
 
+// Decodes text in the Korean Windows code page (949: EUC-KR with the extended Hangul of the
+// unified code), strictly: nullopt when any byte sequence is not a character of that code page or
+// the text ends inside one. Uses Qt's decoder when this build has one that decodes the extension
+// and reports such sequences (checked once, at the first call), otherwise the C library's iconv.
+std::optional<QString> DecodeKoreanCodePage(const QByteArray& bytes);
+
 // Every blank (U+0020) removed.
 QString RemoveBlanks(const QString& text);
 
-// Lenient integer reading of a service value: `fallback` when the text is not an integer.
+// Lenient integer reading of a service value: decimal only (search::TryParseInt), `fallback` when
+// the text is not such an integer ("+5", "$1F", "0x20" and "5 " give the fallback).
 int ToIntDef(const QString& text, int fallback);
 
 } // namespace server

@@ -1,5 +1,7 @@
 #include "config.h"
 
+#include "service_config.h"
+
 namespace server {
 namespace {
 QString g_baseUrl;
@@ -17,7 +19,7 @@ QString ServiceBaseUrl()
 {
     if (!g_baseUrl.isEmpty())
         return g_baseUrl;
-    return WithTrailingSlash(QStringLiteral(QUIBRANT_SERVICE_URL));
+    return WithTrailingSlash(QString::fromLatin1(built_in::kServiceUrl, qsizetype(sizeof built_in::kServiceUrl) - 1));
 }
 
 void SetServiceBaseUrlForTests(const QString& baseUrl)
@@ -29,7 +31,7 @@ QString SharedKey()
 {
     if (!g_key.isEmpty())
         return g_key;
-    return QStringLiteral(QUIBRANT_SHARED_KEY);
+    return QString::fromLatin1(built_in::kSharedKey, qsizetype(sizeof built_in::kSharedKey) - 1);
 }
 
 void SetSharedKeyForTests(const QString& key)

@@ -1,5 +1,6 @@
 #pragma once
-// The service's built-in base address and shared key (build options), with seams for tests.
+// The service's built-in base address and shared key (the build options QUIBRANT_SERVICE_URL and
+// QUIBRANT_SHARED_KEY, written into a generated header as byte values), with seams for tests.
 
 #include <QString>
 

@@ -208,7 +208,7 @@ QStringList AnswerLinesFromBytes(const QByteArray& bytes)
         QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = dec(bytes);
         if (dec.hasError())
-            text = QString::fromLatin1(bytes);
+            text = DecodeKoreanCodePage(bytes).value_or(QString::fromLatin1(bytes));
     }
 
     qsizetype start = 0;

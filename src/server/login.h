@@ -70,8 +70,10 @@ QString LoginErrorMessage(LoginErrorKind kind);
 void ApplyLoginAnswer(const QStringList& lines, const QString& loginId, const QString& key, TCUST_INFO& rec);
 
 // Reads a text file as lines (CR, LF or CRLF end a line; a final line end adds no empty line).
-// A byte-order mark selects UTF-8 or UTF-16 (LE/BE); otherwise the bytes are read as UTF-8, or as
-// Latin-1 when they are not valid UTF-8. Returns false when the file cannot be opened or read.
+// A byte-order mark selects UTF-8 or UTF-16 (LE/BE). Without one the bytes are read as UTF-8; when
+// they are not valid UTF-8, in the Korean Windows code page (949) that the service writes its
+// plain-text answers in; when they are not valid there either, as Latin-1. Returns false when the file cannot be opened
+// or read.
 bool ReadAnswerFile(const QString& path, QStringList& lines);
 // The lines of an answer file's bytes, decoded and split as ReadAnswerFile does.
 QStringList AnswerLinesFromBytes(const QByteArray& bytes);

@@ -34,7 +34,8 @@ printf 'group|1|1|1|1\n01,02,03,04,05,06|0|6|6\n' >"$tmp/one.script"
 expect_status "single record" 0 "$cli" search --script "$tmp/one.script"
 [ "$(cat "$tmp/out")" = "$(printf 'found 1\n01,02,03,04,05,06')" ]; check "single record output" $?
 expect_status "--required below the groups fires the guard" 1 "$cli" search --script "$tmp/one.script" --required 0
-grep -q '^\[1\] -1 | 0 | 1' "$tmp/err" 2>/dev/null || grep -q '\[1\]' "$tmp/err"; check "guard message on stderr" $?
+# d = 0 - 1, the required count 0, the record's passed count 1; the text ends in a blank.
+[ "$(cat "$tmp/err")" = "quibrant-cli: [1] -1 | 0 | 1 " ]; check "guard message on stderr" $?
 
 for bad in "missing:--script $tmp/none.script" "malformed:--script $tmp/bad.script" "option:--script $tmp/one.script --limit x" \
            "unknown:--script $tmp/one.script --frobnicate" "both:--script $tmp/one.script --settings $tmp/x.ini"; do
@@ -44,6 +45,12 @@ for bad in "missing:--script $tmp/none.script" "malformed:--script $tmp/bad.scri
   expect_status "bad input: $name" 2 "$cli" search $args
   one_line_error "bad input: $name"
 done
+# A formula too long to evaluate is a malformed script: refused at once, naming its line.
+{ echo 'group|1|1|1|1'; printf '[01]%.0s' $(seq 4000); echo '|0|0|999'; } >"$tmp/long.script"
+expect_status "16,000-character formula" 2 "$cli" search --script "$tmp/long.script"
+one_line_error "16,000-character formula"
+grep -q 'line 2: field 0 (value source) is a formula of 16000 characters; at most 256' "$tmp/err"
+check "the refusal names the line and the limit" $?
 printf 'group|1|1|1|1\n01|0|x|1\n' >"$tmp/field.script"
 expect_status "bad field" 2 "$cli" search --script "$tmp/field.script"
 grep -q 'line 2' "$tmp/err" && grep -q 'field 2' "$tmp/err"; check "error names line and field" $?

@@ -53,15 +53,18 @@ TEST_F(IniFileTest, ReadsNamesWithoutRegardToCaseAndTrimsValues)
 
 TEST_F(IniFileTest, IntegersAndBooleansAreReadLeniently)
 {
-    IniFile ini(write("[data]\na= 12\nb=-3\nc=$1F\nd=0x10\ne=abc\nf=\ng=3.5\nh=99999999999\ni=0\nj=2\n"));
+    // Decimal only: hexadecimal forms and a plus sign are not integers (the value's own blanks
+    // around it are trimmed by the file's reading).
+    IniFile ini(write("[data]\na= 12\nb=-3\nc=$1F\nd=0x10\ne=abc\nf=\ng=3.5\nh=99999999999\ni=0\nj=2\n"
+                      "k=+1\nl=$0\nm=0x0\n"));
     struct Row {
         const char* key;
         int integer;
         bool boolean;
     };
-    const Row rows[] = {{"a", 12, true}, {"b", -3, true}, {"c", 31, true},      {"d", 16, true},
-                        {"e", -1, true}, {"f", -1, true}, {"g", -1, true},      {"h", -1, true},
-                        {"i", 0, false}, {"j", 2, true},  {"missing", -1, true}};
+    const Row rows[] = {{"a", 12, true}, {"b", -3, true}, {"c", -1, true}, {"d", -1, true},      {"e", -1, true},
+                        {"f", -1, true}, {"g", -1, true}, {"h", -1, true}, {"i", 0, false},      {"j", 2, true},
+                        {"k", -1, true}, {"l", -1, true}, {"m", -1, true}, {"missing", -1, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
         EXPECT_EQ(ini.readInteger(kData, QString::fromLatin1(r.key), -1), r.integer);

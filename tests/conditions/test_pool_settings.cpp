@@ -63,7 +63,11 @@ TEST(Pool, ExpertNumbers)
     const Row rows[] = {
         {"3,11,25,33,42,45", {3, 11, 25, 33, 42, 45}},
         {"7,,8,x,46,0,7", {7, 8, 7}},
-        {" 5\r\n6\n,-1, 45 ", {5, 6, 45}},
+        // Decimal integers with leading blanks only: a trailing blank, a plus sign or a hexadecimal
+        // form makes a piece that is not a whole number (0).
+        {" 5\r\n6\n,-1, 45 ", {5, 6}},
+        {"3, 11 ,25,$1F,0x20", {3, 25}},
+        {"+7,$2D,0x2D,  9", {9}},
         {"\"1,2\",3", {3}}, // a quoted separator does not split; the piece is not a number
         {"", {}},
     };

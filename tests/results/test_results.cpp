@@ -228,8 +228,10 @@ TEST(Attributes, ExampleRecords)
         {{40, 41, 42, 43, 44, 45}, u"", u"", "40,41,42,43,44,45", 255, "3:3", "6:0", "0:0"},
         // A number in both lists counts on both sides.
         {{1, 2, 3, 4, 5, 6}, u"5", u"5", "01,02,03,04,05,06", 21, "3:3", "5:1", "1:1"},
-        // Pieces that are not numbers 1..45 are ignored; blanks around a number are allowed.
-        {{1, 2, 3, 4, 5, 6}, u"x,0,46,-1, 2 ,,3", u"6,abc,99", "01,02,03,04,05,06", 21, "3:3", "5:1", "2:1"},
+        // Pieces that are not numbers 1..45 are ignored; blanks before a number are allowed.
+        {{1, 2, 3, 4, 5, 6}, u"x,0,46,-1, 2,,3", u"6,abc,99", "01,02,03,04,05,06", 21, "3:3", "5:1", "2:1"},
+        // Decimal only: a trailing blank, a plus sign and hexadecimal forms are not numbers.
+        {{3, 11, 19, 24, 38, 45}, u"3,24 ,+11", u"$2D,0x2D", "03,11,19,24,38,45", 140, "4:2", "4:2", "1:0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

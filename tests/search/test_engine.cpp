@@ -38,15 +38,13 @@ struct SearchRun {
     int yields = 0;
 };
 
-// Runs a search over `table` (as a package) along one of the two paths.
-SearchRun Search(const std::vector<std::uint8_t>& table, std::vector<std::u16string> script, const SpecialConditions& c,
-                 Path path, int required = -1)
+// Runs a search in `s` (its working table filled from the package or the full table, as
+// FLAG_RECOMMEND says) along one of the two paths.
+SearchRun SearchIn(SearchState& s, std::vector<std::u16string> script, const SpecialConditions& c, Path path,
+                   int required = -1)
 {
-    SearchState s;
     SearchRun out;
     s.PlainMessage = [&](const std::u16string& t) { out.messages.push_back(t); };
-    s.RECOMMEND_JOHAP.assign(table.begin(), table.end());
-    s.FLAG_RECOMMEND = true;
     FillWorkingTable(s);
     ReadConditionScript(s, script);
     EXPECT_TRUE(script.empty());
@@ -65,8 +63,36 @@ SearchRun Search(const std::vector<std::uint8_t>& table, std::vector<std::u16str
     out.hist = s.SUM_GROUP_RESULT;
     KeepRecordsWithMissCount(s, out.found, 0);
     out.kept.assign(s.ALL_JOHAP.begin(), s.ALL_JOHAP.end());
+    s.PlainMessage = nullptr;
     return out;
 }
+
+// A search over `table` (as a package).
+SearchRun Search(const std::vector<std::uint8_t>& table, std::vector<std::u16string> script, const SpecialConditions& c,
+                 Path path, int required = -1)
+{
+    SearchState s;
+    s.RECOMMEND_JOHAP.assign(table.begin(), table.end());
+    s.FLAG_RECOMMEND = true;
+    return SearchIn(s, std::move(script), c, path, required);
+}
+
+// The full table is built once per test binary: one engine state keeps it for every full-table
+// search (each refills its working table from the kept copy), and the oracle has its own copy.
+SearchState& FullTableState()
+{
+    static SearchState s;
+    return s;
+}
+
+const std::vector<std::uint8_t>& OracleFullTable()
+{
+    static const std::vector<std::uint8_t> table = oracle::FullTable();
+    return table;
+}
+
+void ExpectSameAsOracle(const std::vector<std::uint8_t>& table, const std::vector<std::u16string>& script,
+                        const SpecialConditions& c, Path path);
 
 bool Passes(const std::vector<std::u16string>& script, const std::vector<std::uint8_t>& rec,
             const SpecialConditions& c = {})
@@ -88,7 +114,7 @@ TEST(FullTable, OrderAndCount)
     EXPECT_EQ(std::vector<std::uint8_t>(s.ALL_JOHAP.begin(), s.ALL_JOHAP.begin() + 12),
               Rec({1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 7}));
     EXPECT_EQ(std::vector<std::uint8_t>(s.ALL_JOHAP.end() - 6, s.ALL_JOHAP.end()), Rec({40, 41, 42, 43, 44, 45}));
-    EXPECT_EQ(std::vector<std::uint8_t>(s.ALL_JOHAP.begin(), s.ALL_JOHAP.end()), oracle::FullTable());
+    EXPECT_EQ(std::vector<std::uint8_t>(s.ALL_JOHAP.begin(), s.ALL_JOHAP.end()), OracleFullTable());
 }
 
 TEST(FullTable, PackageCopyKeepsTrailingBytesOutOfTheCount)
@@ -145,6 +171,61 @@ TEST(ScriptFormat, GroupAndMemberRules)
     // blanks, duplicates, lines between groups, group word anywhere, quotes keep a separator
     EXPECT_TRUE(Passes(Lines({"", "x group|1|1|1|1", "01, 01 ,02|0|2|2", "anything", "group|1|1|1|2", "\"0|1\"|0|0|0"}),
                        Rec({1, 2, 3, 4, 5, 6})));
+}
+
+TEST(ScriptFormat, IntegersAreDecimalOnly)
+{
+    struct Row {
+        const char16_t* text;
+        bool ok;
+        int value;
+    };
+    const Row rows[] = {
+        {u"12", true, 12},
+        {u"  7", true, 7},
+        {u"-3", true, -3},
+        {u"007", true, 7},
+        {u"2147483647", true, 2147483647},
+        {u"-2147483648", true, -2147483647 - 1},
+        {u"2147483648", false, 0},
+        {u"-2147483649", false, 0},
+        {u"+5", false, 0},
+        {u"$1F", false, 0},
+        {u"0x20", false, 0},
+        {u"0X20", false, 0},
+        {u"5 ", false, 0},
+        {u"\t5", false, 0},
+        {u"- 5", false, 0},
+        {u"--5", false, 0},
+        {u"", false, 0},
+        {u" ", false, 0},
+        {u"-", false, 0},
+        {u"1e3", false, 0},
+        {u"\uFF11", false, 0}, // a full-width digit
+    };
+    for (const Row& r : rows) {
+        int v = 0;
+        EXPECT_EQ(TryParseInt(r.text, v), r.ok) << ToUtf8(r.text);
+        if (r.ok) {
+            EXPECT_EQ(v, r.value) << ToUtf8(r.text);
+        }
+    }
+
+    // A number-list item that is not a decimal number counts as 0, never as the number it spells
+    // in another notation: with position 1 only, the five unselected positions contribute 0.
+    const auto record = Rec({1, 2, 3, 4, 5, 45});
+    EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "45|0|1|1"}), record));
+    for (const char* item : {"$2D", "0x2D", "+45"}) {
+        SCOPED_TRACE(item);
+        EXPECT_FALSE(Passes(Lines({"group|1|1|1|1", (std::string(item) + "|0|1|1").c_str()}), record));
+        EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", (std::string(item) + "|1|5|5").c_str()}), record));
+    }
+    // Group and member fields likewise: a hexadecimal or signed field is a malformed script.
+    for (auto script : {Lines({"group|+1|1|1|1", "01|0|1|1"}), Lines({"group|1|1|1|$1", "01|0|1|1"}),
+                        Lines({"group|1|1|1|1", "01|0|0x1|1"})}) {
+        SearchState s;
+        EXPECT_THROW(ReadConditionScript(s, script), ScriptError) << ToUtf8(script[0]) << " / " << ToUtf8(script[1]);
+    }
 }
 
 TEST(ScriptFormat, MalformedScriptsNameLineAndField)
@@ -223,6 +304,13 @@ TEST(SpecialConditions, Choices)
     none.fix_no = ratio.fix_no;
     none.cool_no = ratio.cool_no;
     EXPECT_FALSE(Passes({}, Rec({1, 2, 3, 4, 40, 41}), none));
+    // the lists are read as decimal integers: "$2D" and "+40" are not 45 and 40
+    SpecialConditions decimal = ratio;
+    decimal.ratio[1] = true;
+    decimal.cool_no = u"$2D,+40,41";
+    EXPECT_FALSE(Passes({}, Rec({1, 2, 3, 4, 41, 45}), decimal));
+    decimal.cool_no = u"45,41";
+    EXPECT_TRUE(Passes({}, Rec({1, 2, 3, 4, 41, 45}), decimal));
 }
 
 TEST(Formulas, ExpressionAndBracketForms)
@@ -232,11 +320,66 @@ TEST(Formulas, ExpressionAndBracketForms)
     // bracket evaluator: final digits, strictly left to right
     EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "[1%]+[2%]|0|3|3"}), Rec({11, 22, 30, 40, 41, 42})));
     EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "[01]+[02]*[03]|0|9|9"}), Rec({1, 2, 3, 40, 41, 42})));
+    // two-digit numbers: [0n] reads the whole number, [n%] its final digit
+    struct Bracket {
+        const char* formula;
+        int value;
+    };
+    const auto twoDigits = Rec({12, 23, 30, 40, 41, 45});
+    for (const Bracket& b : {Bracket{"[01]+[02]", 35}, Bracket{"[05]-[01]*[02]", 667}, Bracket{"[1%]+[06]", 47},
+                             Bracket{"[06]-[6%]-[04]", 0}, Bracket{"[03]+[2%]+[003]", 63}}) {
+        SCOPED_TRACE(b.formula);
+        const std::string holds =
+            std::string(b.formula) + "|0|" + std::to_string(b.value) + "|" + std::to_string(b.value);
+        const std::string misses =
+            std::string(b.formula) + "|0|" + std::to_string(b.value + 1) + "|" + std::to_string(b.value + 1);
+        EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", holds.c_str()}), twoDigits));
+        EXPECT_FALSE(Passes(Lines({"group|1|1|1|1", misses.c_str()}), twoDigits));
+    }
     // positions outside the list read 0 in the expression path; / becomes div; [전수] is 0
     EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "[6]/[1]+[전수]|1|0|0"}), Rec({2, 3, 4, 5, 6, 7})));
     EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", "[6]/[1]|0|3|3"}), Rec({2, 3, 4, 5, 6, 7})));
     EXPECT_EQ(RewriteFormula(u"[1]%[2]/[3]"), u"A mod B div C");
     EXPECT_EQ(RewriteFormula(u"[1%]/[2]"), u"[1%] div B");
+}
+
+TEST(Formulas, OverlongFormulasAreRefusedWithoutEvaluation)
+{
+    // "[1]+10" and "+0" repeated: exactly the longest formula that is evaluated, and one more.
+    std::string longest = "[1]+10";
+    while (longest.size() < kMaxFormulaLength)
+        longest += "+0";
+    ASSERT_EQ(longest.size(), kMaxFormulaLength);
+    const auto record = Rec({12, 23, 30, 40, 41, 45});
+    EXPECT_TRUE(Passes(Lines({"group|1|1|1|1", (longest + "|0|22|22").c_str()}), record));
+    const std::string tooLong = longest + "0";
+
+    // The 16,000 characters of "[01]" repeated, and the expression one character too long: one
+    // formula error each, naming the record 0 and the formula's beginning; the lines hold for none.
+    std::string repeated;
+    for (int i = 0; i < 4000; ++i)
+        repeated += "[01]";
+    const std::vector<std::uint8_t> sample(OracleFullTable().begin(), OracleFullTable().begin() + 6 * 5000);
+    const auto script = Lines({"group|3|0|3|1", (repeated + "|0|0|999").c_str(), (tooLong + "|0|0|999").c_str(),
+                               "01|0|1|1", "group|1|1|1|2", (" " + tooLong + " |1,2|0|999").c_str()});
+    for (const Path path : {Path::Fused, Path::Separate}) {
+        const SearchRun run = Search(sample, script, {}, path);
+        ASSERT_EQ(run.messages.size(), 3u);
+        EXPECT_EQ(run.messages[0], FromUtf8("[수식오류] " + repeated.substr(0, 40) + "… - 0"));
+        EXPECT_EQ(run.messages[1], FromUtf8("[수식오류] " + tooLong.substr(0, 40) + "… - 0"));
+        EXPECT_EQ(run.messages[2], run.messages[1]);
+        EXPECT_EQ(run.found, 0); // the second group's only line never holds
+        ExpectSameAsOracle(sample, script, {}, path);
+    }
+    // Reading names the refused lines, so that a caller can treat the script as malformed.
+    SearchState s;
+    auto lines = script;
+    ReadConditionScript(s, lines);
+    ASSERT_EQ(s.tables.refusedFormulas.size(), 3u);
+    EXPECT_EQ(s.tables.refusedFormulas[0].line, 2);
+    EXPECT_NE(std::string(s.tables.refusedFormulas[0].what()).find("formula of 16000 characters"), std::string::npos);
+    EXPECT_EQ(s.tables.refusedFormulas[1].line, 3);
+    EXPECT_EQ(s.tables.refusedFormulas[2].line, 6);
 }
 
 TEST(Formulas, ErrorsAreShownOncePerLineWithTheFailingRecord)
@@ -435,20 +578,92 @@ TEST(EngineVsOracle, RandomScriptsOnSamplesOfTheTable)
 
 TEST(EngineVsOracle, FullTableScripts)
 {
-    const auto full = oracle::FullTable();
     std::mt19937 rng(20261212);
     for (int round = 0; round < 3; ++round) {
         const auto script = RandomScript(rng, false);
         SpecialConditions c = RandomSpecials(rng);
-        const oracle::LiteralResult want = oracle::LiteralSearch(full, script, c);
-        SearchState s;
-        FillWorkingTable(s);
-        auto copy = script;
-        ReadConditionScript(s, copy);
-        const int found = ScanAndTally(s, c, nullptr);
-        ASSERT_EQ(found, want.histogram[0]);
-        ASSERT_TRUE(std::equal(want.missCounts.begin(), want.missCounts.end(), s.SUM_JOHAP_RESULT.begin()));
-        KeepRecordsWithMissCount(s, found, 0);
-        ASSERT_EQ(std::vector<std::uint8_t>(s.ALL_JOHAP.begin(), s.ALL_JOHAP.end()), want.found);
+        const oracle::LiteralResult want = oracle::LiteralSearch(OracleFullTable(), script, c);
+        const SearchRun got = SearchIn(FullTableState(), script, c, Path::Fused);
+        ASSERT_EQ(got.found, want.histogram[0]);
+        ASSERT_EQ(got.miss, want.missCounts);
+        ASSERT_EQ(got.kept, want.found);
+    }
+}
+
+// Over the full table the fused pass works the special conditions out per five-number prefix;
+// each box alone and a few mixes against the record-by-record passes, and the counts of the boxes
+// alone against figures worked out independently.
+TEST(FullTablePaths, SpecialBoxesMatchTheRecordByRecordPasses)
+{
+    // A group every record passes, so that a box alone decides.
+    const auto anything = Lines({"group|1|0|1|1", "01|0|0|6"});
+    // Bands 0..2 and a pool of 24 numbers of which 1..5 (the record-by-record path reads the table
+    // once per member line, so the script is kept short).
+    const auto relaxed =
+        Lines({"group|5|5|5|1", "01,02,03,04,05,06,07,08,09|0|0|2", "10,11,12,13,14,15,16,17,18,19|0|0|2",
+               "20,21,22,23,24,25,26,27,28,29|0|0|2", "30,31,32,33,34,35,36,37,38,39|0|0|2", "40,41,42,43,44,45|0|0|2",
+               "group|1|1|1|2", "01,02,04,05,07,09,12,14,15,16,19,21,23,26,27,30,31,33,35,38,40,42,44,45|0|1|5"});
+    SpecialConditions expert;
+    expert.expertSetting = true;
+    expert.fix_no = u"2,9,14,21,27,33,38,44";
+    expert.cool_no = u"5,12,17,23,30,36,41,45";
+
+    struct Case {
+        std::string name;
+        const std::vector<std::u16string>* script;
+        SpecialConditions c;
+        int found; // worked out independently; -1: compared with the other path only
+    };
+    std::vector<Case> cases;
+    const char* digitNames[4] = {"외동끝수", "쌍동끝수", "쓰리동끝수", "동끝없음"};
+    const int digitFound[4] = {4228560, 1599280, 60160, 2257060};
+    for (int i = 0; i < 4; ++i) {
+        Case k{digitNames[i], &anything, {}, digitFound[i]};
+        k.c.finalDigit[i] = true;
+        cases.push_back(k);
+    }
+    const char* runNames[3] = {"0개 연번", "1개 연번", "2개 연번"};
+    const int runFound[3] = {3838380, 3290040, 548340};
+    for (int i = 0; i < 3; ++i) {
+        Case k{runNames[i], &anything, {}, runFound[i]};
+        k.c.consecutive[i] = true;
+        cases.push_back(k);
+    }
+    const int ratioFound[5] = {448, 1960, 3136, 1960, 448};
+    for (int i = 0; i < 5; ++i) {
+        Case k{"ratio " + std::to_string(5 - i) + ":" + std::to_string(i + 1), &anything, expert, ratioFound[i]};
+        k.c.ratio[i] = true;
+        cases.push_back(k);
+    }
+    Case mix{"1개 연번 + 외동끝수 + 동끝없음 over the relaxed panels", &relaxed, {}, -1};
+    mix.c.consecutive[1] = true;
+    mix.c.finalDigit[0] = mix.c.finalDigit[3] = true;
+    cases.push_back(mix);
+    Case runs{"0개 and 2개 연번 + 쌍동끝수 + ratios 4:2, 3:3", &relaxed, expert, -1};
+    runs.c.consecutive[0] = runs.c.consecutive[2] = true;
+    runs.c.finalDigit[1] = true;
+    runs.c.ratio[1] = runs.c.ratio[2] = true;
+    cases.push_back(runs);
+    Case all{"every box ticked", &relaxed, expert, -1};
+    for (bool& b : all.c.finalDigit)
+        b = true;
+    for (bool& b : all.c.consecutive)
+        b = true;
+    for (bool& b : all.c.ratio)
+        b = true;
+    cases.push_back(all);
+
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const SearchRun fused = SearchIn(FullTableState(), *k.script, k.c, Path::Fused);
+        const SearchRun plain = SearchIn(FullTableState(), *k.script, k.c, Path::Separate);
+        if (k.found >= 0) {
+            EXPECT_EQ(fused.found, k.found);
+        }
+        EXPECT_EQ(fused.found, plain.found);
+        EXPECT_TRUE(fused.miss == plain.miss);
+        EXPECT_EQ(fused.hist, plain.hist);
+        EXPECT_TRUE(fused.kept == plain.kept);
+        EXPECT_TRUE(fused.messages.empty() && plain.messages.empty());
     }
 }

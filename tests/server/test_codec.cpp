@@ -216,6 +216,30 @@ TEST(Splitters, LenientIntegers)
     EXPECT_EQ(ToIntDef(QStringLiteral("4x"), 2), 2);
     EXPECT_EQ(ToIntDef(QString(), 0), 0);
     EXPECT_EQ(ToIntDef(QStringLiteral("99999999999"), 7), 7);
+    // Decimal only: a sign other than "-", hexadecimal forms and trailing blanks give the default.
+    for (const char* text : {"+5", "$1F", "0x20", "5 ", "1e3"})
+        EXPECT_EQ(ToIntDef(QString::fromLatin1(text), 2), 2) << text;
+    EXPECT_EQ(ToIntDef(QStringLiteral("  5"), 2), 5);
+}
+
+TEST(Decoding, KoreanCodePage)
+{
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QString> text;
+    };
+    const Row rows[] = {
+        {"empty", QByteArray(), QString()},
+        {"ASCII", "ERROR: 12", QStringLiteral("ERROR: 12")},
+        {"Hangul of EUC-KR", QByteArray::fromHex("BEC6C0CCB5F0"), QStringLiteral("아이디")},
+        {"extended Hangul of code page 949", QByteArray::fromHex("8C6381414F4B"), QStringLiteral("똠갂OK")},
+        {"a byte outside the code page", QByteArray::fromHex("41FF42"), std::nullopt},
+        {"cut short inside a character", QByteArray::fromHex("4142B0"), std::nullopt},
+        {"a lead byte followed by a line end", QByteArray::fromHex("B00A"), std::nullopt},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(DecodeKoreanCodePage(r.bytes), r.text) << r.name;
 }
 
 TEST(RequestKey, ProgramChecksumIsTheCrcOfTheFileBytes)

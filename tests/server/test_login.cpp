@@ -57,6 +57,11 @@ TCUST_INFO Defaults()
     return r;
 }
 
+// "ERROR:똠방각하님은 탈퇴한 회원입니다." in code page 949 (똠 is one of its extended Hangul).
+const QByteArray kWithdrawnCp949 = QByteArray::fromHex("4552524F523A8C63B9E6B0A2C7CFB4D4C0BA20C5BBC5F0C7D120"
+                                                       "C8B8BFF8C0D4B4CFB4D92E");
+const QString kWithdrawnText = QStringLiteral("ERROR:똠방각하님은 탈퇴한 회원입니다.");
+
 const QString kLine2Full = QStringLiteral("fix:1,2,3\ncool:4, 5\nbest:6,7\nview:50\nshow:on\ncut:1 090\nextra:zz");
 } // namespace
 
@@ -119,6 +124,13 @@ TEST(LoginAnswer, FillsTheRecordByLevel)
     lvl3NoLine2.level = 3;
     lvl3NoLine2.view_recno = 100;
     rows.push_back({"level 3 without line 2", {Scrambled(QStringLiteral("a|b|3|100"))}, lvl3NoLine2});
+
+    TCUST_INFO notDecimal = lvl3NoLine2;
+    notDecimal.level = 2;
+    notDecimal.view_recno = 0;
+    rows.push_back({"pieces that are not decimal integers give the defaults",
+                    {Scrambled(QStringLiteral("a|b|0x3|+100"))},
+                    notDecimal});
 
     TCUST_INFO four = lvl3NoLine2;
     rows.push_back(
@@ -277,7 +289,14 @@ TEST_F(AnswerFile, DecodingAndLineEnds)
         {"UTF-8 mark", QByteArray("\xEF\xBB\xBF") + han.toUtf8() + "\n", {han}},
         {"UTF-16LE mark", QByteArray("\xFF\xFE\x5C\xD5\x0A\x00", 6), {han}},
         {"UTF-16BE mark", QByteArray("\xFE\xFF\xD5\x5C", 4), {han}},
-        {"not UTF-8: Latin-1", "caf\xE9", {QStringLiteral("café")}},
+        {"not UTF-8: the Korean code page",
+         kWithdrawnCp949 + "\r\n" + QByteArray::fromHex("BEC6C0CCB5F0"),
+         {kWithdrawnText, QStringLiteral("아이디")}},
+        {"neither UTF-8 nor the Korean code page (cut short): Latin-1", "caf\xE9", {QStringLiteral("café")}},
+        {"neither UTF-8 nor the Korean code page (0xFF): Latin-1",
+         "a\xFF"
+         "b",
+         {QStringLiteral("aÿb")}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -369,6 +388,20 @@ TEST_F(LoginExchange, OutcomesOfFailedAndRefusedLogins)
         EXPECT_EQ(rec.login_id == QStringLiteral("FREE"), r.defaultsWritten);
         EXPECT_FALSE(ScratchExists());
     }
+}
+
+// A service that writes its error answers in the Korean Windows code page: the status line and the
+// message box read them as written.
+TEST_F(LoginExchange, ErrorAnswerInTheKoreanCodePage)
+{
+    m_body = kWithdrawnCp949.toStdString() + "\r\n";
+    TCUST_INFO rec;
+    const LoginExchangeResult r = Run(rec);
+    EXPECT_EQ(r.outcome, LoginExchangeResult::ErrorAnswer);
+    EXPECT_EQ(r.statusText, QStringLiteral("똠방각하님은 탈퇴한 회원입니다."));
+    EXPECT_EQ(r.errorKind, LoginErrorKind::WrongPassword);
+    EXPECT_EQ(LoginErrorMessage(r.errorKind), QStringLiteral("가입된 회원이 아니거나 패스워드가 틀립니다."));
+    EXPECT_FALSE(ScratchExists());
 }
 
 TEST_F(LoginExchange, RefusedConnectionIsAServerProblem)

@@ -112,6 +112,8 @@ TEST_F(RecommendExchange, GetReadsTheFirstLine)
         {"a count", 200, "12\nignored\n", true, 12, RecommendGetResult::Answered},
         {"zero", 200, "0", true, 0, RecommendGetResult::Answered},
         {"not an integer", 200, "many\n", true, 0, RecommendGetResult::Answered},
+        {"hexadecimal is not a decimal integer", 200, "0x20\n", true, 0, RecommendGetResult::Answered},
+        {"a plus sign is not a decimal integer", 200, "+12\n", true, 0, RecommendGetResult::Answered},
         {"empty answer", 200, "", false, 0, RecommendGetResult::AnswerUnreadable},
         {"server error", 500, "12", false, 0, RecommendGetResult::DownloadFailed},
     };

@@ -28,6 +28,8 @@
 #include <array>
 #include <set>
 
+#include <unistd.h>
+
 namespace {
 
 using Rec = std::array<std::uint8_t, 6>;
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void packageResultsAreReportedFullTableNot();
     void searchYieldsAndDefersClose();
     void malformedScriptReachesErrorReport();
+    void overlongFormulaIsTheFormulaError();
     void saveWritesGridOrderInBlocks_data();
     void saveWritesGridOrderInBlocks();
     void saveDialogAndCancel();
@@ -609,6 +612,30 @@ void TestMainResults::malformedScriptReachesErrorReport()
     QVERIFY(!w().SearchRunning());
 }
 
+void TestMainResults::overlongFormulaIsTheFormulaError()
+{
+    TCUST_INFO rec = Member(3);
+    rec.view_recno = 10;
+    // The builder copies the fixed numbers into the script as they are: here a formula of 16,000
+    // characters, far beyond what is evaluated.
+    rec.fix_no = QStringLiteral("[01]").repeated(4000);
+    rec.cool_no = QStringLiteral("5");
+    shown(rec);
+    openConditions(); // user setting: the lists go into the script
+    searchPackage(Runs(12), 10);
+    // Shown once as the formula error, with its beginning; the line holds for no record, so the
+    // group of the two lists passes none and the search finds nothing.
+    QCOMPARE(h->messages.size(), size_t(2));
+    QCOMPARE(h->messages[0].text,
+             QStringLiteral("[수식오류] ") + QStringLiteral("[01]").repeated(10) + QStringLiteral("… - 0"));
+    QCOMPARE(h->messages[0].icon, ui::Icon::None); // the plain box of the diagnostics
+    QCOMPARE(h->messages[1].text,
+             QStringLiteral("검색결과 해당 조건에 만족하는 조합이 존재하지 않습니다.\n\n조건을 다시 조정해 주세요!"));
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("0"));
+    QVERIFY(w().btn_process->isEnabled());
+    QVERIFY(!w().SearchRunning());
+}
+
 void TestMainResults::saveWritesGridOrderInBlocks_data()
 {
     QTest::addColumn<int>("rows");
@@ -691,6 +718,17 @@ void TestMainResults::saveFailureReportsAndKeepsLines()
     QVERIFY(h->messages[0].text.contains(QStringLiteral("missing")));
     QCOMPARE(w().memo_copy->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts), column(0));
     QCOMPARE(ReadFile(good), goodBytes);
+
+    // An existing name that cannot be written (a link to itself, which stops root too): the same
+    // report, and the link is not replaced by a file.
+    h->messages.clear();
+    const QByteArray loop = QFile::encodeName(h->folder() + QStringLiteral("/loop.txt"));
+    QCOMPARE(::symlink(loop.constData(), loop.constData()), 0);
+    saveTo(QStringLiteral("loop.txt"));
+    QCOMPARE(h->messages.size(), size_t(1));
+    QCOMPARE(h->messages[0].caption, QStringLiteral("오류 보고"));
+    QVERIFY(h->messages[0].text.contains(QStringLiteral("loop.txt")));
+    QVERIFY(QFileInfo(QFile::decodeName(loop)).isSymLink());
 }
 
 QUIBRANT_WINDOW_TEST_MAIN(TestMainResults)

@@ -228,6 +228,9 @@ int Search(int argc, char** argv)
     } catch (const search::ScriptError& e) {
         throw BadInput{e.what()};
     }
+    // A formula the search would refuse is a malformed script here.
+    if (!s.tables.refusedFormulas.empty())
+        throw BadInput{s.tables.refusedFormulas.front().what()};
     const int requiredCount =
         required >= 0 ? static_cast<int>(required) : search::RequiredConditionCount(s.ALL_FILTER_CNT, specials);
     const int found = search::ScanAndTally(s, specials, nullptr, requiredCount);

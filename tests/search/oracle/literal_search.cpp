@@ -1,32 +1,216 @@
 #include "literal_search.h"
 
 #include "expression.h"
-#include "textsplit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
+#include <string>
+
+// Everything the format says is read here with readers of the oracle's own, written from the
+// format's words and sharing no code with the engine: splitting, integers, blanks, number lists,
+// the formula rewrite and the bracket-formula evaluator. Only the expression evaluator is the
+// engine's, as the platform's evaluator stands behind it (it has its own tests).
 
 namespace oracle {
 namespace {
 
-using search::SplitAtChars;
-using search::TryParseInt;
+constexpr std::size_t kTableBytes = 48870360;
+constexpr std::size_t kLongestFormula = 256; // longer formulas are refused
+constexpr std::size_t kRefusedShown = 40;    // characters of a refused formula in its message
 
-std::vector<std::u16string> Split(const std::u16string& text, char16_t sep)
+std::u16string Widen(const std::string& ascii)
 {
-    std::vector<std::u16string> out;
-    const char16_t seps[2] = {sep, 0};
-    SplitAtChars(std::u16string_view(seps, 1), u"", text, out);
-    return out;
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+// The splitter at single characters: NUL, CR, LF and both quotes separate too; CR and LF are
+// skipped at a piece's start; a quote opens a stretch that only the same quote closes, and the
+// quotes stay in the piece; empty pieces are dropped.
+std::vector<std::u16string> Split(const std::u16string& text, char16_t separator)
+{
+    std::vector<std::u16string> pieces;
+    auto separates = [&](char16_t c) {
+        return c == separator || c == u'\0' || c == u'\r' || c == u'\n' || c == u'\'' || c == u'"';
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == u'\r' || text[i] == u'\n'))
+            ++i;
+        std::u16string piece;
+        char16_t open = 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            if (c == u'\'' || c == u'"') {
+                if (open == 0)
+                    open = c;
+                else if (open == c)
+                    open = 0;
+            } else if (open == 0 && separates(c)) {
+                break;
+            }
+            piece += c;
+        }
+        if (!piece.empty())
+            pieces.push_back(piece);
+        ++i; // over the separator (or past the end)
+    }
+    return pieces;
+}
+
+// A decimal integer with leading blanks allowed and an optional minus sign; nothing else.
+bool Decimal(const std::u16string& text, long long& out)
+{
+    std::size_t i = text.find_first_not_of(u' ');
+    if (i == std::u16string::npos)
+        return false;
+    const bool minus = text[i] == u'-';
+    if (minus)
+        ++i;
+    if (i == text.size())
+        return false;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9' || v > 10000000000LL)
+            return false;
+        v = v * 10 + (text[i] - u'0');
+    }
+    v = minus ? -v : v;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return false;
+    out = v;
+    return true;
 }
 
 int ToInt(const std::u16string& s)
 {
-    int v = 0;
-    if (!TryParseInt(s, v))
+    long long v = 0;
+    if (!Decimal(s, v))
         throw std::runtime_error("not an integer");
-    return v;
+    return static_cast<int>(v);
+}
+
+std::u16string WithoutBlanks(const std::u16string& s)
+{
+    std::u16string out;
+    for (char16_t c : s)
+        if (c != u' ')
+            out += c;
+    return out;
+}
+
+// The numbers 0..45 a comma list names; an item that is not a number names 0.
+std::vector<std::uint8_t> Flags(const std::u16string& list)
+{
+    std::vector<std::uint8_t> flags(46, 0);
+    for (const auto& item : Split(list, u',')) {
+        long long v = 0;
+        if (!Decimal(item, v))
+            v = 0;
+        if (v >= 0 && v <= 45)
+            flags[static_cast<std::size_t>(v)] = 1;
+    }
+    return flags;
+}
+
+std::u16string ReplaceEvery(std::u16string s, const std::u16string& from, const std::u16string& to)
+{
+    std::u16string out;
+    std::size_t at = 0;
+    for (std::size_t hit; (hit = s.find(from, at)) != std::u16string::npos; at = hit + from.size())
+        out += s.substr(at, hit - at) + to;
+    return out + s.substr(at);
+}
+
+std::u16string Rewrite(const std::u16string& text)
+{
+    std::u16string s = text;
+    const char16_t* tokens[] = {u"[1]", u"[2]", u"[3]", u"[4]", u"[5]", u"[6]", u"[전수]"};
+    const char16_t* letters[] = {u"A", u"B", u"C", u"D", u"E", u"F", u"G"};
+    for (int k = 0; k < 7; ++k)
+        s = ReplaceEvery(s, tokens[k], letters[k]);
+    s = ReplaceEvery(s, u"/", u" div ");
+    if (s.find(u'[') == std::u16string::npos)
+        s = ReplaceEvery(s, u"%", u" mod ");
+    return s;
+}
+
+std::u16string FormulaError(const std::u16string& formula, std::size_t record)
+{
+    return u"[수식오류] " + formula + u" - " + Widen(std::to_string(record));
+}
+
+bool IsOperator(char16_t c)
+{
+    return c == u'+' || c == u'-' || c == u'*' || c == u'/';
+}
+
+// The bracket-formula evaluator, literally: one value per record; a record from which on a
+// division by zero occurred gets -1 (never holds) and the first such record is reported.
+std::vector<std::int64_t> BracketValues(const std::vector<std::uint8_t>& table, const std::u16string& text,
+                                        std::vector<std::u16string>& messages)
+{
+    struct Position {
+        int at, divisor;
+    };
+    std::vector<Position> positions;
+    std::vector<int> operators;
+    const std::size_t last = text.empty() ? 0 : text.size() - 1; // the last character is not read
+    for (std::size_t i = 0; i < last;) {
+        const auto digit = [&](std::size_t k) { return k < last && text[k] >= u'0' && text[k] <= u'9'; };
+        if (text[i] == u'[' && digit(i + 1)) {
+            const int divisor = i + 2 < text.size() && text[i + 2] == u'%' ? 10 : 100;
+            int number = 0;
+            std::size_t k = i + 1;
+            for (int n = 0; n < 3 && digit(k); ++n, ++k)
+                number = number * 10 + (text[k] - u'0');
+            if (positions.size() < 3000)
+                positions.push_back({number, divisor});
+            i = k;
+        } else if (IsOperator(text[i])) {
+            const char16_t first = text[i];
+            std::size_t k = i + 1;
+            for (int n = 1; n < 3 && k < last && IsOperator(text[k]); ++n)
+                ++k;
+            if (operators.size() < 3000)
+                operators.push_back(first == u'+' ? 1 : first == u'-' ? 2 : first == u'*' ? 3 : 4);
+            i = k;
+        } else {
+            ++i;
+        }
+    }
+
+    const std::size_t records = table.size() / 6;
+    std::vector<std::int64_t> values(records, 0);
+    std::size_t firstFailure = records;
+    for (std::size_t r = 0; r < records; ++r) {
+        std::uint32_t t = 0; // 32-bit arithmetic that wraps around
+        for (std::size_t k = 0; k < positions.size() && positions[k].at != 0; ++k) {
+            const int number = positions[k].at <= 6 ? table[6 * r + static_cast<std::size_t>(positions[k].at - 1)] : 0;
+            const std::uint32_t v = static_cast<std::uint32_t>(number % positions[k].divisor);
+            const int op = k == 0 ? 0 : (k - 1 < operators.size() ? operators[k - 1] : -1);
+            if (op == 0)
+                t = v;
+            else if (op == 1)
+                t += v;
+            else if (op == 2)
+                t -= v;
+            else if (op == 3)
+                t *= v;
+            else if (op == 4 && v == 0)
+                firstFailure = std::min(firstFailure, r);
+            else if (op == 4)
+                t = static_cast<std::uint32_t>(static_cast<std::int32_t>(t) / static_cast<std::int32_t>(v));
+        }
+        values[r] = static_cast<std::int32_t>(t);
+    }
+    if (firstFailure < records) {
+        messages.push_back(FormulaError(text, firstFailure));
+        std::fill(values.begin() + static_cast<std::ptrdiff_t>(firstFailure), values.end(), -1);
+    }
+    return values;
 }
 
 struct Member {
@@ -34,6 +218,7 @@ struct Member {
     std::vector<std::uint8_t> pos = std::vector<std::uint8_t>(7, 0);
     std::vector<std::uint8_t> accept = std::vector<std::uint8_t>(1000, 0);
     std::u16string formula; // empty: number list
+    bool refused = false;   // too long: formula is its beginning
 };
 
 struct Grp {
@@ -41,11 +226,15 @@ struct Grp {
     std::vector<std::uint8_t> accept;
 };
 
-int Trunc(double v, bool& ok)
+bool Truncated(double v, std::int64_t& out)
 {
-    int out = 0;
-    ok = search::ExpressionEvaluator::TruncateToInt(v, out);
-    return out;
+    if (!std::isfinite(v))
+        return false;
+    const double t = std::trunc(v);
+    if (t < std::numeric_limits<int>::min() || t > std::numeric_limits<int>::max())
+        return false;
+    out = static_cast<std::int64_t>(t);
+    return true;
 }
 
 } // namespace
@@ -53,7 +242,7 @@ int Trunc(double v, bool& ok)
 std::vector<std::uint8_t> FullTable()
 {
     std::vector<std::uint8_t> t;
-    t.reserve(search::kFullTableBytes);
+    t.reserve(kTableBytes);
     for (int a = 1; a <= 40; ++a)
         for (int b = a + 1; b <= 41; ++b)
             for (int c = b + 1; c <= 42; ++c)
@@ -102,27 +291,24 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
             for (int v = mlo; v <= mhi; ++v)
                 if (v >= 0 && v <= 999)
                     m.accept[static_cast<size_t>(v)] = 1;
-            std::u16string src = search::RemoveBlanks(mf.at(0));
-            if (src.find(u'[') != std::u16string::npos) {
-                m.formula = search::RewriteFormula(src);
+            const std::u16string src = WithoutBlanks(mf.at(0));
+            if (src.find(u'[') != std::u16string::npos && src.size() > kLongestFormula) {
+                m.formula = src.substr(0, kRefusedShown) + u"…";
+                m.refused = true;
+            } else if (src.find(u'[') != std::u16string::npos) {
+                m.formula = Rewrite(src);
             } else {
-                for (const auto& item : Split(src, u',')) {
-                    int v = 0;
-                    if (!TryParseInt(item, v))
-                        v = 0;
-                    if (v >= 0 && v <= 45)
-                        m.set[static_cast<size_t>(v)] = 1;
-                }
+                m.set = Flags(src);
             }
             auto pitems = Split(mf.at(1), u',');
-            int single = -1;
-            if (pitems.empty() || (pitems.size() == 1 && TryParseInt(pitems[0], single) && single == 0)) {
+            long long single = -1;
+            if (pitems.empty() || (pitems.size() == 1 && Decimal(pitems[0], single) && single == 0)) {
                 for (int p = 0; p < 6; ++p)
                     m.pos[static_cast<size_t>(p)] = 1;
             } else {
                 for (const auto& item : pitems) {
-                    int p = 0;
-                    if (TryParseInt(item, p) && p >= 1 && p <= 6)
+                    long long p = 0;
+                    if (Decimal(item, p) && p >= 1 && p <= 6)
                         m.pos[static_cast<size_t>(p - 1)] = 1;
                 }
             }
@@ -134,11 +320,15 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
 
     const size_t R = table.size() / 6;
     std::vector<std::int32_t> sum(R + 1, 0), counter(R + 1, 0);
+    auto holds = [](const Member& m, std::int64_t v) { return v >= 0 && v <= 999 && m.accept[static_cast<size_t>(v)]; };
     size_t mi = 0;
     for (const Grp& g : groups) {
         for (int k = 0; k < g.n; ++k, ++mi) {
             const Member& m = members[mi];
-            if (m.formula.empty()) {
+            if (m.refused) {
+                if (R > 0)
+                    res.messages.push_back(FormulaError(m.formula, 0));
+            } else if (m.formula.empty()) {
                 for (size_t r = 0; r < R; ++r) {
                     int v = 0;
                     for (int p = 0; p < 6; ++p) {
@@ -148,15 +338,9 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
                     counter[r] += m.accept[static_cast<size_t>(v)];
                 }
             } else if (m.formula.find(u'[') != std::u16string::npos) {
-                search::SearchState tmp;
-                tmp.ALL_JOHAP.assign(table.begin(), table.end());
-                tmp.ALL_JOHAP_CNT = static_cast<int>(R);
-                tmp.PlainMessage = [&](const std::u16string& t) { res.messages.push_back(t); };
-                search::EvaluateBracketFormula(tmp, m.formula);
-                for (size_t r = 0; r < R; ++r) {
-                    const int v = tmp.TEMP_JOHAP[r];
-                    counter[r] += (v >= 0 && v <= 999) ? m.accept[static_cast<size_t>(v)] : 0;
-                }
+                const std::vector<std::int64_t> values = BracketValues(table, m.formula, res.messages);
+                for (size_t r = 0; r < R; ++r)
+                    counter[r] += holds(m, values[r]) ? 1 : 0;
             } else {
                 search::ExpressionEvaluator ev;
                 double vars[7] = {};
@@ -167,18 +351,17 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
                     for (int p = 0; p < 6; ++p)
                         vars[p] = m.pos[static_cast<size_t>(p)] ? table[6 * r + static_cast<size_t>(p)] : 0;
                     bool ok = false;
-                    int v = 0;
+                    std::int64_t v = 0;
                     try {
-                        v = Trunc(ev.Evaluate(ev.AddExpression(m.formula)), ok);
+                        ok = Truncated(ev.Evaluate(ev.AddExpression(m.formula)), v);
                     } catch (const search::ExpressionError&) {
                         ok = false;
                     }
                     if (!ok) {
-                        std::u16string t = u"[수식오류] " + m.formula + u" - " + search::FromUtf8(std::to_string(r));
-                        res.messages.push_back(t);
+                        res.messages.push_back(FormulaError(m.formula, r));
                         break;
                     }
-                    counter[r] += (v >= 0 && v <= 999) ? m.accept[static_cast<size_t>(v)] : 0;
+                    counter[r] += holds(m, v) ? 1 : 0;
                 }
             }
         }
@@ -191,9 +374,7 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
     }
 
     // special conditions, literally
-    bool fix[46], cool[46];
-    search::NumberFlags(sp.fix_no, fix);
-    search::NumberFlags(sp.cool_no, cool);
+    const std::vector<std::uint8_t> fix = Flags(sp.fix_no), cool = Flags(sp.cool_no);
     int required = G;
     if (sp.expertSetting) {
         ++required;
@@ -204,8 +385,8 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
                 int fc = 0, cc = 0;
                 for (int p = 0; p < 6; ++p) {
                     const int n = table[6 * r + static_cast<size_t>(p)];
-                    fc += (n <= 45 && fix[n]) ? 1 : 0;
-                    cc += (n <= 45 && cool[n]) ? 1 : 0;
+                    fc += (n <= 45 && fix[static_cast<size_t>(n)]) ? 1 : 0;
+                    cc += (n <= 45 && cool[static_cast<size_t>(n)]) ? 1 : 0;
                 }
                 if (fc == 6 - i && cc == i)
                     ++sum[r];
@@ -254,9 +435,8 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
     for (size_t r = 0; r < R; ++r) {
         const int d = requiredCount - sum[r];
         if (d < 0) {
-            res.messages.push_back(u"[1] " + search::FromUtf8(std::to_string(d)) + u" | " +
-                                   search::FromUtf8(std::to_string(requiredCount)) + u" | " +
-                                   search::FromUtf8(std::to_string(sum[r])) + u" ");
+            res.messages.push_back(u"[1] " + Widen(std::to_string(d)) + u" | " + Widen(std::to_string(requiredCount)) +
+                                   u" | " + Widen(std::to_string(sum[r])) + u" ");
             break;
         }
         res.missCounts[r] = d;

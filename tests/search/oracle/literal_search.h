@@ -1,7 +1,8 @@
 #pragma once
 // A plain, literal condition search: one pass over all records per member line with the lookup
 // tables exactly as the format describes them. It is slow on purpose and serves as the oracle for
-// the engine (and as the literal benchmark).
+// the engine (and as the literal benchmark). It takes only the engine's types from engine.h and
+// calls none of its code (see the .cpp).
 
 #include "engine.h"
 
