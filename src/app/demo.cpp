@@ -178,6 +178,7 @@ int main(int argc, char* argv[])
     hooks.loginShown = [&](Tfrm_login& login) {
         loginShownAt = clock.elapsed();
         ui::SubmitLogin(login, id, pw);
+        WaitUntil([&] { return !login.ExchangeRunning(); }, 120000);
         if (login.isVisible()) { // not let in: report the status line and quit at the login
             auto* status = login.findChild<ui::MarqueeStatus*>(QStringLiteral("mess_panel"));
             Out() << "  login refused: " << (status ? status->text() : QString()) << "\n";
@@ -199,6 +200,9 @@ int main(int argc, char* argv[])
         Out() << "the start timer never ran\n";
         return 1;
     }
+    // The package download runs off the GUI thread from the tick on.
+    WaitUntil([&] { return !main->Busy(); }, 120000);
+    const qint64 startDone = clock.elapsed();
     Out() << "  package " << main->JCUST.file_id << ": " << main->S.RECOMMEND_JOHAP.size() / 6 << " combinations\n";
 
     Out() << "start-up (ms since the process started):\n"
@@ -206,8 +210,9 @@ int main(int argc, char* argv[])
           << "  login exchange (service) " << loginExchangeMs << "\n"
           << "  main window on screen    " << shownAt << "  = " << (shownAt - loginExchangeMs)
           << " without the service's answer\n"
-          << "  start timer tick         " << tick.start << " .. " << tick.end << "  (500 ms after creation by design; "
-          << "level gating and package download took " << (tick.end - tick.start) << ")\n";
+          << "  start timer tick         " << tick.start << " .. " << startDone
+          << "  (500 ms after creation by design; "
+          << "level gating and package download took " << (startDone - tick.start) << ")\n";
     Out().flush();
 
     QStringList written;
@@ -218,7 +223,8 @@ int main(int argc, char* argv[])
         const QString dialogShot = QDir(outDir).filePath(stem + QStringLiteral("-dialog.png"));
         if (main->JCUST.level == 5)
             AnswerModeDialog(modeButton, dialogShot);
-        if (!RunFromEventLoop([&] { main->btn_process->click(); })) {
+        if (!RunFromEventLoop([&] { main->btn_process->click(); }) ||
+            !WaitUntil([&] { return !main->Busy(); }, 120000)) {
             Out() << "  did not finish\n";
             ++failures;
             return;
