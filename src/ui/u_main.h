@@ -5,7 +5,7 @@
 //
 // The scan and every service request run off the GUI thread (two job queues: one for scans, one
 // for transfers, which share the scratch file "get.tmp" and so run one after another); their
-// outcome is handed back to the window, which then takes the Part's next steps. While one runs the
+// outcome is handed back to the window, which then takes the next steps. While one runs the
 // window paints, and the inputs a step switches off stay off.
 
 #include "engine.h"
@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -190,11 +191,12 @@ private:
     QStringList m_scratchLines;
     QStringList m_shownLines;
     bool m_searchRunning = false;
-    bool m_searchCancelled = false; // the running search's outcome is to be dropped
-    bool m_requestWaiting = false;  // the extraction request waits for recommend_get
-    bool m_downloading = false;     // the package download runs
-    bool m_startPending = false;    // the start timer fired during a search: its steps run after it
-    bool m_closePending = false;    // a close asked for while work ran: done when it has stopped
+    bool m_searchCancelled = false;            // the running search's outcome is to be dropped
+    std::array<int, 4> m_rangesBeforeSearch{}; // edit_grp6_s1, _e1, _s2, _e2 when the search began
+    bool m_requestWaiting = false;             // the extraction request waits for recommend_get
+    bool m_downloading = false;                // the package download runs
+    bool m_startPending = false;               // the start timer fired during a search: its steps run after it
+    bool m_closePending = false;               // a close asked for while work ran: done when it has stopped
     int m_processHolds = 0;
     bool m_processWasEnabled = true;
     QShortcut* m_escape = nullptr; // Escape cancels a running search

@@ -1,6 +1,6 @@
 // The main window's extraction request, its simple-combination extraction and the package download
 // of the start timer. The two service requests run on the transfer queue; the request and the
-// start go on with the Parts' next steps when the answer is handed back.
+// start go on with their next steps when the answer is handed back.
 
 #include "u_main.h"
 
@@ -67,8 +67,8 @@ void Tfrm_main::HoldProcessButton(bool hold)
 
 void Tfrm_main::btn_processClick()
 {
-    if (m_requestWaiting || m_searchRunning)
-        return; // one extraction request at a time
+    if (m_requestWaiting || m_searchRunning || m_downloading)
+        return; // one extraction request at a time, and not before the package has arrived
     bool isNumber = false;
     int poolCount = LCD991->value().toInt(&isNumber);
     if (!isNumber)
@@ -170,7 +170,7 @@ void Tfrm_main::DownloadPackage()
     m_downloading = true;
     HoldProcessButton(true);
     ShowTransferCursor(true);
-    ArmProgress(QStringLiteral("간편 조합을 내려받고 있습니다."), false);
+    ArmProgress(QStringLiteral("간편 조합 받는 중"), false);
     const QString baseUrl = server::ServiceBaseUrl();
     const int fileId = JCUST.file_id;
     m_transfers->run<server::PackageDownload>(

@@ -15,6 +15,7 @@
 #include "w_grid.h"
 #include "w_lcd.h"
 #include "w_progress.h"
+#include "w_spinedit.h"
 
 #include <QPlainTextEdit>
 #include <QShortcut>
@@ -169,8 +170,10 @@ void Tfrm_main::KeepFoundRecords(search::SearchOutcome& outcome)
 
 void Tfrm_main::RunConditionSearch()
 {
-    if (m_searchRunning)
-        return; // the inputs are off during a search; nothing may start a second one
+    // The inputs are off during a search, and the extraction button during the package download
+    // (which replaces the package a search may be copying): nothing may start a search then.
+    if (m_searchRunning || m_downloading)
+        return;
     const conditions::ConditionSettings settings = ReadConditionSettings();
     if (conditions::ExpertSettingLacksNumbers(settings)) {
         ui::ShowMessage(this, U8(results::kCheckFixedAbsentText), U8(results::kErrorCaption), ui::Icon::Error);
@@ -184,11 +187,12 @@ void Tfrm_main::RunConditionSearch()
 
     // The whole search runs on the scan queue; the grid and the inputs are left as they are until
     // its outcome is handed back, so that a cancelled search changes nothing.
+    m_rangesBeforeSearch = {edit_grp6_s1->value(), edit_grp6_e1->value(), edit_grp6_s2->value(), edit_grp6_e2->value()};
     EnableConditionInputs(false);
     m_searchRunning = true;
     m_searchCancelled = false;
     m_escape->setEnabled(true);
-    ArmProgress(QStringLiteral("조합을 검색하고 있습니다."), true);
+    ArmProgress(QStringLiteral("조합 검색 중"), true);
     m_scans->run<search::SearchOutcome>(
         [this, request = std::move(request)](ui::JobQueue::Context& job) mutable {
             search::SearchControl control;
@@ -225,7 +229,8 @@ void Tfrm_main::FinishConditionSearch(search::SearchOutcome& outcome, std::excep
         search::RollBackSearch(S, outcome);
         setScratchLines({});
     } else if (outcome.status == Status::ScriptRejected) {
-        // Part 4.6: the grid is already emptied and the working table refilled; the script stays.
+        // As a malformed script always ends a search: the grid emptied, the working table refilled,
+        // the script left in the scratch list, the count as it was.
         EmptyResultGrid();
         ui::ReportError(this, where, QString::fromStdString(outcome.error));
     } else {
@@ -247,9 +252,18 @@ void Tfrm_main::FinishConditionSearch(search::SearchOutcome& outcome, std::excep
             }
         });
     }
+    const bool cancelled = m_searchCancelled || outcome.status == Status::Cancelled;
     m_searchRunning = false;
     m_searchCancelled = false;
     EnableConditionInputs(true);
+    if (cancelled) {
+        // Switching the inputs on resets the user setting's ranges; a search that did not
+        // happen leaves them as the member set them.
+        edit_grp6_s1->setValue(m_rangesBeforeSearch[0]);
+        edit_grp6_e1->setValue(m_rangesBeforeSearch[1]);
+        edit_grp6_s2->setValue(m_rangesBeforeSearch[2]);
+        edit_grp6_e2->setValue(m_rangesBeforeSearch[3]);
+    }
     if (m_closePending)
         return ResumeClose();
     if (m_startPending) {

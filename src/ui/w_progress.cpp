@@ -15,11 +15,13 @@ ProgressStrip::ProgressStrip(const QString& name, QWidget* parent) : QFrame(pare
     setAutoFillBackground(true);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("label_progress"));
+    m_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("bar_progress"));
     m_bar->setRange(0, 1000);
-    m_bar->setTextVisible(false);
+    m_bar->setFormat(QStringLiteral("%p%"));
     m_cancel = new QPushButton(QStringLiteral("취소"), this);
+    m_cancel->setFixedWidth(56);
     m_cancel->setObjectName(QStringLiteral("btn_cancel"));
     m_cancel->setToolTip(QStringLiteral("검색을 멈춥니다. (Esc)"));
     connect(m_cancel, &QPushButton::clicked, this, &ProgressStrip::cancelRequested);

@@ -518,7 +518,7 @@ private Q_SLOTS:
         QVERIFY(w->RzTabControl1->isEnabled()); // the tick's level gating came first
         QVERIFY(!w->btn_process->isEnabled());
         QTRY_VERIFY(w->panel_progress->isVisible());
-        QCOMPARE(w->panel_progress->text(), S("간편 조합을 내려받고 있습니다."));
+        QCOMPARE(w->panel_progress->text(), S("간편 조합 받는 중"));
         QVERIFY(!w->panel_progress->cancellable());
 
         int paints = 0;

@@ -624,6 +624,10 @@ void TestMainResults::cancelledSearchKeepsThePreviousResults()
     const QStringList rows = column(0);
     const QStringList memo = memoLines();
     openSlowConditions();
+    w().edit_grp6_s1->setValue(1);
+    w().edit_grp6_e1->setValue(3);
+    w().edit_grp6_s2->setValue(2);
+    w().edit_grp6_e2->setValue(4);
     const int sno = w().edit_sno->value();
 
     w().RunConditionSearch();
@@ -641,7 +645,11 @@ void TestMainResults::cancelledSearchKeepsThePreviousResults()
     QCOMPARE(w().S.ALL_JOHAP_CNT, 3);
     QVERIFY(w().S.ALL_JOHAP == Bytes(Runs(3)));
     QCOMPARE(w().edit_sno->value(), sno);
-    QVERIFY(w().btn_process->isEnabled() && w().edit_sno->isEnabled());
+    QCOMPARE(w().edit_grp6_s1->value(), 1);
+    QCOMPARE(w().edit_grp6_e1->value(), 3);
+    QCOMPARE(w().edit_grp6_s2->value(), 2);
+    QCOMPARE(w().edit_grp6_e2->value(), 4);
+    QVERIFY(w().btn_process->isEnabled() && w().edit_sno->isEnabled() && w().edit_grp6_s1->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!w().panel_progress->isVisible());
 
@@ -662,7 +670,7 @@ void TestMainResults::longSearchShowsItsProgress()
     w().RunConditionSearch();
     ui::ProgressStrip* strip = w().panel_progress;
     QTRY_VERIFY(strip->isVisible());
-    QCOMPARE(strip->text(), QStringLiteral("조합을 검색하고 있습니다."));
+    QCOMPARE(strip->text(), QStringLiteral("조합 검색 중"));
     QVERIFY(strip->cancellable());
     QCOMPARE(strip->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->text(), QStringLiteral("취소"));
     QVERIFY(strip->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->isEnabled());
