@@ -18,6 +18,8 @@
 
 namespace search {
 
+// What a run is for. The steps stay the same whatever the goal; a goal only decides what is
+// gathered on the way and whether the state keeps the run (a count per condition would be one more).
 enum class SearchGoal {
     FoundRecords, // the result set: the found records in table order (commit them)
     CountOnly,    // how many, nothing else: no found records gathered, the state left as it was

@@ -330,8 +330,10 @@ void Tfrm_login::btn_loginClick()
 void Tfrm_login::FinishLogin(const server::LoginExchangeResult& r, const TCUST_INFO& rec)
 {
     JCUST = rec;
-    if (r.outcome != server::LoginExchangeResult::NoAnswer)
-        Memo1->setPlainText(r.lines.join(QLatin1Char('\n')));
+    if (r.outcome != server::LoginExchangeResult::NoAnswer) {
+        m_answerLines = r.lines;
+        Memo1->setPlainText(m_answerLines.join(QLatin1Char('\n')));
+    }
     switch (r.outcome) {
     case server::LoginExchangeResult::NoAnswer:
         mess_panel->setText(server::ServerProblemText());

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -67,6 +68,10 @@ public:
     void btn_loginClick();
     void btn_joinClick();
     void btn_exitClick();
+    // The lines of the last answer read (Memo1 mirrors them for whoever inspects the window by
+    // control name; it is never read).
+    const QStringList& answerLines() const { return m_answerLines; }
+
     // Enables or disables the six input controls; the hour-glass cursor shows while disabled.
     void SetControlsEnabled(bool flag);
     // The login exchange has been sent and its answer not yet handled.
@@ -117,6 +122,7 @@ private:
     bool m_dragging = false; // fallback drag when the platform cannot move the window itself
     QPoint m_dragOffset;
     bool m_exchangeRunning = false;
+    QStringList m_answerLines;
     // Declared last: destroyed first, so the exchange has stopped before the window's state goes.
     std::unique_ptr<ui::JobQueue> m_jobs;
 };

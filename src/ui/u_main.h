@@ -97,7 +97,7 @@ public:
 
     // The controls as a plain value, with JCUST's fix_no and cool_no.
     conditions::ConditionSettings ReadConditionSettings() const;
-    // Builds the script into memo_copy, sets ALL_FILTER_CNT and returns it.
+    // Builds the script into the scratch list (memo_copy mirrors it), sets ALL_FILTER_CNT and returns it.
     int BuildConditionScript();
 
     void EnableConditionInputs(bool enabled);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QSignalSpy>
@@ -359,6 +360,9 @@ private Q_SLOTS:
         QCOMPARE(w->JCUST.login_id, QStringLiteral("FREE")); // defaults written
         QCOMPARE(w->JCUST.level, 2);
         QVERIFY(!QFile::exists(scratch()));
+        // The answer is kept as read; Memo1 shows the same lines.
+        QVERIFY(w->answerLines().value(0).contains(QStringLiteral("ERROR:")));
+        QCOMPARE(child<QPlainTextEdit>(*w, "Memo1")->toPlainText(), w->answerLines().join(QLatin1Char('\n')));
     }
 
     void serverProblems_data()
