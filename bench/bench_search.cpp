@@ -1,6 +1,7 @@
 #include "bench_scripts.h"
 #include "engine.h"
 #include "literal_search.h"
+#include "pipeline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,12 +20,12 @@ void BM_FullConditionSearch(benchmark::State& state)
     int found = 0;
     search::SearchState s; // the window's state, kept from one search to the next
     for (auto _ : state) {
-        search::FillWorkingTable(s);
-        auto lines = script;
-        search::ReadConditionScript(s, lines);
-        found = search::ScanAndTally(s, specials, [] {});
-        search::KeepRecordsWithMissCount(s, found, 0);
-        search::DropSearchArrays(s);
+        search::SearchRequest request;
+        request.script = script;
+        request.specials = specials;
+        search::SearchOutcome outcome = search::RunSearch(s, std::move(request));
+        search::CommitSearch(s, outcome);
+        found = outcome.found;
         benchmark::DoNotOptimize(s.ALL_JOHAP.data());
     }
     state.counters["found"] = found;

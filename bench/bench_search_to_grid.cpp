@@ -1,5 +1,6 @@
 // The condition search as the member starts it: the whole RunConditionSearch of the main window,
-// from the panels to the filled grid, on the offscreen platform with every message box answered.
+// from the panels to the filled grid (the scan on the window's worker thread, the display on the
+// GUI thread), on the offscreen platform with every message box answered.
 
 #include "bench_scripts.h"
 #include "dialogs.h"
@@ -74,7 +75,10 @@ void BM_SearchToGrid(benchmark::State& state)
         w.show();
         QCoreApplication::processEvents();
         for (auto _ : state) {
+            // The scan runs on the window's worker; the grid is filled when its outcome arrives.
             w.RunConditionSearch();
+            while (w.SearchRunning())
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
             benchmark::DoNotOptimize(w.S.ALL_JOHAP.data());
         }
         state.counters["found"] = w.lcd_total->value().toDouble();

@@ -228,6 +228,7 @@ int main(int argc, char* argv[])
             written << filled;
         save->setChecked(false); // the demonstration keeps no password
         ui::SubmitLogin(login, id, pw);
+        WaitUntil([&] { return !login.ExchangeRunning(); }, 120000);
         if (login.isVisible()) { // not let in: report the status line and quit at the login
             auto* status = login.findChild<ui::MarqueeStatus*>(QStringLiteral("mess_panel"));
             Out() << "  login refused: " << (status ? status->text() : QString()) << "\n";
@@ -249,6 +250,9 @@ int main(int argc, char* argv[])
         Out() << "the start timer never ran\n";
         return 1;
     }
+    // The package download runs off the GUI thread from the tick on.
+    WaitUntil([&] { return !main->Busy(); }, 120000);
+    const qint64 startDone = clock.elapsed();
     Out() << "  package " << main->JCUST.file_id << ": " << main->S.RECOMMEND_JOHAP.size() / 6 << " combinations\n";
 
     Out() << "start-up (ms since the process started):\n"
@@ -256,8 +260,9 @@ int main(int argc, char* argv[])
           << "  login exchange (service) " << loginExchangeMs << "\n"
           << "  main window on screen    " << shownAt << "  = " << (shownAt - loginExchangeMs)
           << " without the service's answer\n"
-          << "  start timer tick         " << tick.start << " .. " << tick.end << "  (500 ms after creation by design; "
-          << "level gating and package download took " << (tick.end - tick.start) << ")\n";
+          << "  start timer tick         " << tick.start << " .. " << startDone
+          << "  (500 ms after creation by design; "
+          << "level gating and package download took " << (startDone - tick.start) << ")\n";
     Out().flush();
 
     int failures = 0;
@@ -267,7 +272,8 @@ int main(int argc, char* argv[])
         const QString dialogShot = QDir(outDir).filePath(stem + QStringLiteral("-dialog.png"));
         if (main->JCUST.level == 5)
             AnswerModeDialog(modeButton, dialogShot);
-        if (!RunFromEventLoop([&] { main->btn_process->click(); })) {
+        if (!RunFromEventLoop([&] { main->btn_process->click(); }) ||
+            !WaitUntil([&] { return !main->Busy(); }, 120000)) {
             Out() << "  did not finish\n";
             ++failures;
             return;

@@ -73,6 +73,20 @@ search::SpecialConditions SpecialConditionsOf(const ConditionSettings& settings)
     return c;
 }
 
+bool ExpertSettingLacksNumbers(const ConditionSettings& settings)
+{
+    return settings.list_grp6 == kExpertSetting && (settings.fix_no.isEmpty() || settings.cool_no.isEmpty());
+}
+
+search::SearchRequest ConditionSearchRequest(const ConditionSettings& settings, std::vector<std::u16string> script)
+{
+    search::SearchRequest request;
+    request.specials = SpecialConditionsOf(settings);
+    request.requiredCount = search::RequiredConditionCount(search::CountGroupLines(script), request.specials);
+    request.script = std::move(script);
+    return request;
+}
+
 ConditionScript BuildConditionScript(const ConditionSettings& s)
 {
     ConditionScript script;

@@ -5,6 +5,7 @@
 // edit_grp1_s[4] is edit_grp1_s5, no_check[i] is pool item i (the number i + 1).
 
 #include "engine.h"
+#include "pipeline.h"
 
 #include <QString>
 
@@ -67,5 +68,13 @@ ConditionScript BuildConditionScript(const ConditionSettings& settings);
 // The special conditions the search reads from the panels (the expert ratio, shared final digits,
 // consecutive numbers) with the session's fixed and long-absent lists.
 search::SpecialConditions SpecialConditionsOf(const ConditionSettings& settings);
+
+// The condition search's precondition, for every front end: in the expert setting the ratio pass
+// needs the fixed and the long-absent numbers, so the search must not start when either is empty.
+bool ExpertSettingLacksNumbers(const ConditionSettings& settings);
+
+// The search request for these settings and the script the builder made from them: the special
+// conditions, and the required count of the script's group lines plus the passes that take part.
+search::SearchRequest ConditionSearchRequest(const ConditionSettings& settings, std::vector<std::u16string> script);
 
 } // namespace conditions

@@ -64,6 +64,57 @@ void RequireHistogram(SearchState& s, int requiredCount)
         s.SUM_GROUP_RESULT.resize(want, 0);
 }
 
+// Progress and cancel checks of one scan. The scan is cut into phases of equal weight (one per
+// member line, then the special passes and the tally on the plain path; one on the fused path);
+// at(r, count) is called for record r of the current phase and does real work only every
+// kCheckRecords records, so the checks cost nothing measurable.
+class ScanPace {
+public:
+    ScanPace() : m_control(NoControl()) {}
+    ScanPace(const ScanControl& control, int phases) : m_control(control), m_phases(std::max(phases, 1)) {}
+
+    void phase(int k)
+    {
+        m_phase = k;
+        m_next = 0;
+    }
+    // Another sweep over the records within the same phase.
+    void restart() { m_next = 0; }
+    void at(std::int64_t r, std::int64_t count)
+    {
+        if (r >= m_next)
+            check(r, count);
+    }
+
+private:
+    static constexpr std::int64_t kCheckRecords = 16384;
+    static const ScanControl& NoControl()
+    {
+        static const ScanControl none;
+        return none;
+    }
+    void check(std::int64_t r, std::int64_t count)
+    {
+        m_next = r + kCheckRecords;
+        if (m_control.cancel && m_control.cancel->load(std::memory_order_relaxed))
+            throw SearchCancelled{};
+        if (!m_control.progress)
+            return;
+        const std::int64_t within = count > 0 ? std::min<std::int64_t>(r * 1000 / count, 1000) : 1000;
+        const int permille = static_cast<int>((std::min(m_phase, m_phases) * 1000 + within) / m_phases);
+        if (permille > m_reported) {
+            m_reported = permille;
+            m_control.progress(std::min(permille, 1000));
+        }
+    }
+
+    const ScanControl& m_control;
+    int m_phases = 1;
+    int m_phase = 0;
+    std::int64_t m_next = 0;
+    int m_reported = -1;
+};
+
 // ---- special conditions, record by record ----------------------------------------------------
 
 bool AnyOf(const bool* b, int n)
@@ -259,6 +310,7 @@ struct FusedSink {
     std::int64_t* hist;
     int required;
     ByteArray* found;
+    bool collect = true; // false: the found records are not gathered (a count only)
     bool overflow = false;
 };
 
@@ -277,7 +329,7 @@ constexpr size_t kMaxCollectedBytes = size_t{6} << 20;
 
 inline void Collect(FusedSink& sink, const std::uint8_t* rec)
 {
-    if (sink.found->size() < kMaxCollectedBytes)
+    if (sink.collect && sink.found->size() < kMaxCollectedBytes)
         sink.found->insert(sink.found->end(), rec, rec + 6);
     else
         sink.overflow = true;
@@ -327,7 +379,7 @@ private:
 // (it adds 0 or 1 to each line's count); each record then only flips the lines its last number
 // touches and evaluates the groups that can change.
 template <int NC, bool kRatio, bool kFinal, bool kConsecutive>
-void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const YieldFn& yield)
+void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const YieldFn& yield, ScanPace& pace)
 {
     __m128i lo[NC], hi[NC];
     LoadBounds<NC>(p, lo, hi);
@@ -362,6 +414,7 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
         rec[0] = static_cast<std::uint8_t>(a);
         for (int b = a + 1; b <= 41; ++b) {
             yieldPoints.reach(r);
+            pace.at(r, kFullTableCount);
             const Lanes<NC> s2 = AddLanes(s1, p.add[1][b]);
             const std::uint64_t m2 = m1 | (std::uint64_t{1} << b);
             rec[1] = static_cast<std::uint8_t>(b);
@@ -462,7 +515,7 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
 // Any table: the records as stored.
 template <int NC>
 void FusedRecords(const FusedPlan& p, const SpecialConditions& c, const std::uint8_t* table, std::int64_t count,
-                  FusedSink& sink, int yields, const YieldFn& yield)
+                  FusedSink& sink, int yields, const YieldFn& yield, ScanPace& pace)
 {
     __m128i lo[NC], hi[NC];
     LoadBounds<NC>(p, lo, hi);
@@ -472,6 +525,7 @@ void FusedRecords(const FusedPlan& p, const SpecialConditions& c, const std::uin
     YieldPoints yieldPoints(yields, count, yield);
     for (std::int64_t r = 0; r < count; ++r) {
         yieldPoints.reach(r);
+        pace.at(r, count);
         const std::uint8_t* rec = table + 6 * r;
         Lanes<NC> sum = zero;
         for (int k = 0; k < 6; ++k)
@@ -485,38 +539,38 @@ void FusedRecords(const FusedPlan& p, const SpecialConditions& c, const std::uin
 
 template <int NC>
 void RunFused(SearchState& s, const FusedPlan& p, const SpecialConditions& c, FusedSink& sink, int yields,
-              const YieldFn& yield)
+              const YieldFn& yield, ScanPace& pace)
 {
     if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount) {
         const int kind = (p.ratio ? 4 : 0) | (p.finalDigit ? 2 : 0) | (p.consecutive ? 1 : 0);
         switch (kind) {
         case 0:
-            FusedFullTable<NC, false, false, false>(p, sink, yields, yield);
+            FusedFullTable<NC, false, false, false>(p, sink, yields, yield, pace);
             break;
         case 1:
-            FusedFullTable<NC, false, false, true>(p, sink, yields, yield);
+            FusedFullTable<NC, false, false, true>(p, sink, yields, yield, pace);
             break;
         case 2:
-            FusedFullTable<NC, false, true, false>(p, sink, yields, yield);
+            FusedFullTable<NC, false, true, false>(p, sink, yields, yield, pace);
             break;
         case 3:
-            FusedFullTable<NC, false, true, true>(p, sink, yields, yield);
+            FusedFullTable<NC, false, true, true>(p, sink, yields, yield, pace);
             break;
         case 4:
-            FusedFullTable<NC, true, false, false>(p, sink, yields, yield);
+            FusedFullTable<NC, true, false, false>(p, sink, yields, yield, pace);
             break;
         case 5:
-            FusedFullTable<NC, true, false, true>(p, sink, yields, yield);
+            FusedFullTable<NC, true, false, true>(p, sink, yields, yield, pace);
             break;
         case 6:
-            FusedFullTable<NC, true, true, false>(p, sink, yields, yield);
+            FusedFullTable<NC, true, true, false>(p, sink, yields, yield, pace);
             break;
         default:
-            FusedFullTable<NC, true, true, true>(p, sink, yields, yield);
+            FusedFullTable<NC, true, true, true>(p, sink, yields, yield, pace);
             break;
         }
     } else
-        FusedRecords<NC>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield);
+        FusedRecords<NC>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield, pace);
 }
 
 #if defined(__clang__)
@@ -590,6 +644,13 @@ void DropSearchArrays(SearchState& s)
     s.scanTallied = false;
 }
 
+void TrimSearchMemory(SearchState& s)
+{
+    DropSearchArrays(s);
+    s.SUM_JOHAP_RESULT = IntArray();
+    s.fullTableSpare = ByteArray();
+}
+
 void ReleaseWorkingArrays(SearchState& s)
 {
     MessageFn message = std::move(s.PlainMessage);
@@ -655,7 +716,9 @@ void ReadConditionScript(SearchState& s, std::vector<std::u16string>& script)
     s.SUM_GROUP_RESULT.assign(static_cast<size_t>(s.ALL_FILTER_CNT) + 4, 0);
 }
 
-void EvaluateBracketFormula(SearchState& s, std::u16string_view text)
+namespace {
+
+void BracketFormula(SearchState& s, std::u16string_view text, ScanPace& pace)
 {
     // Tokens: positions with their divisor, and operators in the order read.
     struct Token {
@@ -709,7 +772,9 @@ void EvaluateBracketFormula(SearchState& s, std::u16string_view text)
         if (tk.position == 0)
             break;
         const int op = k == 0 ? 0 : (k - 1 < ops.size() ? ops[k - 1] : -1);
+        pace.restart();
         for (std::int64_t r = 0; r < count; ++r) {
+            pace.at(r, count);
             // A position above 6 has no number in the record: it reads as 0.
             const int number = tk.position <= 6 ? table[6 * r + tk.position - 1] : 0;
             const std::int32_t v = number % tk.divisor;
@@ -745,7 +810,7 @@ void EvaluateBracketFormula(SearchState& s, std::u16string_view text)
     }
 }
 
-void ScanConditionGroups(SearchState& s, const YieldFn& yield)
+void ScanGroups(SearchState& s, const ScanControl& control, ScanPace& pace)
 {
     EnsureSumZeroed(s);
     const std::int64_t count = s.ALL_JOHAP_CNT;
@@ -756,9 +821,10 @@ void ScanConditionGroups(SearchState& s, const YieldFn& yield)
     const char16_t* names[7] = {u"A", u"B", u"C", u"D", u"E", u"F", u"G"};
 
     for (const Group& g : s.tables.groups) {
-        if (yield)
-            yield();
+        if (control.yield)
+            control.yield();
         for (int i = 0; i < g.n; ++i) {
+            pace.phase(g.firstMember + i);
             const MemberLine& m = s.tables.members[static_cast<size_t>(g.firstMember + i)];
             if (m.formulaIndex > 0) {
                 const std::u16string& formula = s.tables.formulas[static_cast<size_t>(m.formulaIndex - 1)];
@@ -769,7 +835,7 @@ void ScanConditionGroups(SearchState& s, const YieldFn& yield)
                     continue;
                 }
                 if (formula.find(u'[') != std::u16string::npos) {
-                    EvaluateBracketFormula(s, formula);
+                    BracketFormula(s, formula, pace);
                     for (std::int64_t r = 0; r < count; ++r)
                         counter[static_cast<size_t>(r)] +=
                             s.tables.holds(m, s.TEMP_JOHAP[static_cast<size_t>(r)]) ? 1 : 0;
@@ -781,6 +847,7 @@ void ScanConditionGroups(SearchState& s, const YieldFn& yield)
                     evaluator.DefineVariable(names[v], &vars[v]);
                 }
                 for (std::int64_t r = 0; r < count; ++r) {
+                    pace.at(r, count);
                     const std::uint8_t* rec = table + 6 * r;
                     for (int k = 0; k < 6; ++k)
                         vars[k] = (m.positionMask >> k) & 1 ? rec[k] : 0;
@@ -797,8 +864,10 @@ void ScanConditionGroups(SearchState& s, const YieldFn& yield)
                 }
                 continue;
             }
-            for (std::int64_t r = 0; r < count; ++r)
+            for (std::int64_t r = 0; r < count; ++r) {
+                pace.at(r, count);
                 counter[static_cast<size_t>(r)] += s.tables.holds(m, NumberListValue(m, table + 6 * r)) ? 1 : 0;
+            }
         }
         for (std::int64_t r = 0; r < count; ++r) {
             std::uint32_t& c = counter[static_cast<size_t>(r)];
@@ -809,7 +878,7 @@ void ScanConditionGroups(SearchState& s, const YieldFn& yield)
     s.tables.formulas.clear();
 }
 
-int ApplyRatioCondition(SearchState& s, const SpecialConditions& c, int requiredCount)
+int RatioPass(SearchState& s, const SpecialConditions& c, int requiredCount, ScanPace& pace)
 {
     if (!c.expertSetting)
         return requiredCount;
@@ -822,7 +891,9 @@ int ApplyRatioCondition(SearchState& s, const SpecialConditions& c, int required
     // One sweep for all ticked boxes: the choices exclude each other (fixed count 6 - i, long-absent
     // count i), so a record gains at most one pass.
     const std::uint8_t* table = s.ALL_JOHAP.data();
+    pace.restart();
     for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r) {
+        pace.at(r, s.ALL_JOHAP_CNT);
         const std::uint8_t* rec = table + 6 * r;
         int fc = 0, cc = 0;
         for (int k = 0; k < 6; ++k) {
@@ -835,35 +906,43 @@ int ApplyRatioCondition(SearchState& s, const SpecialConditions& c, int required
     return requiredCount;
 }
 
-int ApplyFinalDigitCondition(SearchState& s, const SpecialConditions& c, int requiredCount)
+int FinalDigitPass(SearchState& s, const SpecialConditions& c, int requiredCount, ScanPace& pace)
 {
     if (!AnyOf(c.finalDigit, 4))
         return requiredCount;
     EnsureSumZeroed(s);
     const std::uint8_t* table = s.ALL_JOHAP.data();
-    for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r)
+    pace.restart();
+    for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r) {
+        pace.at(r, s.ALL_JOHAP_CNT);
         if (MeetsFinalDigitChoice(c, SharedFinalDigitFigure(table + 6 * r)))
             ++s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
+    }
     return requiredCount + 1;
 }
 
-int ApplyConsecutiveCondition(SearchState& s, const SpecialConditions& c, int requiredCount)
+int ConsecutivePass(SearchState& s, const SpecialConditions& c, int requiredCount, ScanPace& pace)
 {
     if (!AnyOf(c.consecutive, 3))
         return requiredCount;
     EnsureSumZeroed(s);
     const std::uint8_t* table = s.ALL_JOHAP.data();
-    for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r)
+    pace.restart();
+    for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r) {
+        pace.at(r, s.ALL_JOHAP_CNT);
         if (MeetsAnyConsecutive(c, table + 6 * r))
             ++s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
+    }
     return requiredCount + 1;
 }
 
-int TallyMissCounts(SearchState& s, int requiredCount)
+int Tally(SearchState& s, int requiredCount, ScanPace& pace)
 {
     EnsureSumZeroed(s);
     RequireHistogram(s, requiredCount);
+    pace.restart();
     for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r) {
+        pace.at(r, s.ALL_JOHAP_CNT);
         std::int32_t& entry = s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
         const int d = requiredCount - entry;
         if (d < 0) {
@@ -882,7 +961,52 @@ int TallyMissCounts(SearchState& s, int requiredCount)
     return s.SUM_GROUP_RESULT.empty() ? 0 : s.SUM_GROUP_RESULT[0];
 }
 
-void KeepRecordsWithMissCount(SearchState& s, int count, int missCount)
+} // namespace
+
+void EvaluateBracketFormula(SearchState& s, std::u16string_view formulaText)
+{
+    ScanPace none;
+    BracketFormula(s, formulaText, none);
+}
+
+void ScanConditionGroups(SearchState& s, const ScanControl& control)
+{
+    ScanPace pace(control, static_cast<int>(s.tables.members.size()));
+    ScanGroups(s, control, pace);
+}
+
+void ScanConditionGroups(SearchState& s, const YieldFn& yield)
+{
+    ScanControl control;
+    control.yield = yield;
+    ScanConditionGroups(s, control);
+}
+
+int ApplyRatioCondition(SearchState& s, const SpecialConditions& c, int requiredCount)
+{
+    ScanPace none;
+    return RatioPass(s, c, requiredCount, none);
+}
+
+int ApplyFinalDigitCondition(SearchState& s, const SpecialConditions& c, int requiredCount)
+{
+    ScanPace none;
+    return FinalDigitPass(s, c, requiredCount, none);
+}
+
+int ApplyConsecutiveCondition(SearchState& s, const SpecialConditions& c, int requiredCount)
+{
+    ScanPace none;
+    return ConsecutivePass(s, c, requiredCount, none);
+}
+
+int TallyMissCounts(SearchState& s, int requiredCount)
+{
+    ScanPace none;
+    return Tally(s, requiredCount, none);
+}
+
+ByteArray RecordsWithMissCount(SearchState& s, int count, int missCount)
 {
     ByteArray kept;
     if (s.scanTallied && missCount == 0 && s.foundRecords.size() == static_cast<size_t>(count) * 6) {
@@ -898,26 +1022,20 @@ void KeepRecordsWithMissCount(SearchState& s, int count, int missCount)
             }
         std::fill(kept.begin() + static_cast<std::ptrdiff_t>(6 * slot), kept.end(), std::uint8_t{0});
     }
-    s.foundRecords.clear();
+    s.foundRecords = ByteArray();
     s.scanTallied = false;
-    ReplaceWorkingTable(s, std::move(kept));
+    return kept;
+}
+
+void KeepRecordsWithMissCount(SearchState& s, int count, int missCount)
+{
+    ReplaceWorkingTable(s, RecordsWithMissCount(s, count, missCount));
     std::fill(s.SUM_JOHAP_RESULT.begin(), s.SUM_JOHAP_RESULT.end(), 0);
 }
 
-void KeepRecordsInPlace(SearchState& s, int missCount)
+void LoadPackage(SearchState& s, ByteArray records)
 {
-    std::uint8_t* table = s.ALL_JOHAP.data();
-    size_t slot = 0;
-    for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r)
-        if (s.SUM_JOHAP_RESULT[static_cast<size_t>(r)] == missCount) {
-            std::memmove(table + 6 * slot, table + 6 * r, 6);
-            ++slot;
-        }
-    s.ALL_JOHAP.resize(6 * slot);
-    s.ALL_JOHAP_CNT = static_cast<int>(slot);
-    s.fullTableInOrder = false;
-    s.foundRecords = ByteArray();
-    s.scanTallied = false;
+    s.RECOMMEND_JOHAP = std::move(records);
 }
 
 int RequiredConditionCount(int groupCount, const SpecialConditions& c)
@@ -927,6 +1045,13 @@ int RequiredConditionCount(int groupCount, const SpecialConditions& c)
 }
 
 int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yield, int requiredCount)
+{
+    ScanControl control;
+    control.yield = yield;
+    return ScanAndTally(s, c, control, requiredCount);
+}
+
+int ScanAndTally(SearchState& s, const SpecialConditions& c, const ScanControl& control, int requiredCount)
 {
     const int maxPasses = RequiredConditionCount(static_cast<int>(s.tables.groups.size()), c);
     if (requiredCount < 0)
@@ -940,19 +1065,21 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yiel
             std::vector<std::int64_t> hist(static_cast<size_t>(requiredCount) + 1, 0);
             s.foundRecords.clear();
             FusedSink sink{s.SUM_JOHAP_RESULT.data(), hist.data(), requiredCount, &s.foundRecords};
+            sink.collect = control.collectFound;
             const int yields = static_cast<int>(s.tables.groups.size());
+            ScanPace pace(control, 1);
             switch (plan->chunks) {
             case 1:
-                RunFused<1>(s, *plan, c, sink, yields, yield);
+                RunFused<1>(s, *plan, c, sink, yields, control.yield, pace);
                 break;
             case 2:
-                RunFused<2>(s, *plan, c, sink, yields, yield);
+                RunFused<2>(s, *plan, c, sink, yields, control.yield, pace);
                 break;
             case 3:
-                RunFused<3>(s, *plan, c, sink, yields, yield);
+                RunFused<3>(s, *plan, c, sink, yields, control.yield, pace);
                 break;
             default:
-                RunFused<4>(s, *plan, c, sink, yields, yield);
+                RunFused<4>(s, *plan, c, sink, yields, control.yield, pace);
                 break;
             }
             s.SUM_JOHAP_RESULT[static_cast<size_t>(s.ALL_JOHAP_CNT)] = 0;
@@ -967,12 +1094,16 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yiel
         }
     }
 #endif
-    // The passes' own count of the required conditions is the default above; the caller's rules.
-    ScanConditionGroups(s, yield);
-    ApplyRatioCondition(s, c, requiredCount);
-    ApplyFinalDigitCondition(s, c, requiredCount);
-    ApplyConsecutiveCondition(s, c, requiredCount);
-    return TallyMissCounts(s, requiredCount);
+    // One phase per member line, one for the special passes, one for the tally.
+    const int members = static_cast<int>(s.tables.members.size());
+    ScanPace pace(control, members + 2);
+    ScanGroups(s, control, pace);
+    pace.phase(members);
+    RatioPass(s, c, requiredCount, pace);
+    FinalDigitPass(s, c, requiredCount, pace);
+    ConsecutivePass(s, c, requiredCount, pace);
+    pace.phase(members + 1);
+    return Tally(s, requiredCount, pace);
 }
 
 } // namespace search

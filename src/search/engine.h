@@ -4,6 +4,7 @@
 
 #include "script.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,22 @@ struct SpecialConditions {
 using YieldFn = std::function<void()>;
 using MessageFn = std::function<void(const std::u16string&)>;
 
+// Thrown out of a scan whose cancel flag was set. What the scan wrote into the state is then
+// unfinished: the caller drops the search arrays (the pipeline rolls the whole run back).
+struct SearchCancelled {};
+
+// How a running scan reports to its caller and learns that it should stop. Everything here is
+// called on the thread that runs the scan.
+struct ScanControl {
+    YieldFn yield;                              // once at the start of each group
+    std::function<void(int permille)> progress; // 0..1000, rising; a few hundred calls per scan at most
+    const std::atomic<bool>* cancel = nullptr;  // read every few thousand records; set: SearchCancelled
+    bool collectFound = true;                   // the fused scan gathers the found records as it goes
+};
+
+// The working state of the search, under the names the rest of the program uses. Anyone may read
+// it; it is changed only through the functions below (and the pipeline), which keep ALL_JOHAP_CNT,
+// the full-table bookkeeping and the search arrays consistent with ALL_JOHAP.
 struct SearchState {
     ByteArray ALL_JOHAP; // the working table, six bytes per record
     int ALL_JOHAP_CNT = 0;
@@ -76,6 +93,9 @@ void CopyPackageToWorkingTable(SearchState& s);
 void ReplaceWorkingTable(SearchState& s, ByteArray records);
 // Drops SUM_JOHAP_RESULT and TEMP_JOHAP at the end of a search (their memory is kept for the next).
 void DropSearchArrays(SearchState& s);
+// Frees what is kept for the next search (the spare full table, the per-record arrays' memory),
+// for a caller that runs one search only.
+void TrimSearchMemory(SearchState& s);
 // Releases every working array (the window is closing).
 void ReleaseWorkingArrays(SearchState& s);
 // Reads the script into the tables, empties `script`, allocates the counters. Throws ScriptError
@@ -83,6 +103,7 @@ void ReleaseWorkingArrays(SearchState& s);
 void ReadConditionScript(SearchState& s, std::vector<std::u16string>& script);
 // Adds the passed groups to SUM_JOHAP_RESULT; calls yield once at the start of each group.
 void ScanConditionGroups(SearchState& s, const YieldFn& yield);
+void ScanConditionGroups(SearchState& s, const ScanControl& control);
 // The three special passes; each returns the required count it was given, plus 1 when it takes part
 // as a condition of its own (the ratio pass is counted by the caller).
 int ApplyRatioCondition(SearchState& s, const SpecialConditions& c, int requiredCount);
@@ -92,9 +113,6 @@ int ApplyConsecutiveCondition(SearchState& s, const SpecialConditions& c, int re
 int TallyMissCounts(SearchState& s, int requiredCount);
 // Keeps in ALL_JOHAP, in order, the records whose miss count is missCount (count of them expected).
 void KeepRecordsWithMissCount(SearchState& s, int count, int missCount);
-// The same, compacting ALL_JOHAP where it stands (no second table; the full table is not kept).
-// For callers that need only the result set afterwards.
-void KeepRecordsInPlace(SearchState& s, int missCount);
 // Fills TEMP_JOHAP for a formula written with bracket tokens ([1%], [01], ...).
 void EvaluateBracketFormula(SearchState& s, std::u16string_view formulaText);
 
@@ -106,6 +124,12 @@ int RequiredConditionCount(int groupCount, const SpecialConditions& c);
 // script and table allow it this is done in one fused pass with exactly the same results.
 // `requiredCount` < 0 means RequiredConditionCount(ALL_FILTER_CNT, c). Returns the number found.
 int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yield, int requiredCount = -1);
+int ScanAndTally(SearchState& s, const SpecialConditions& c, const ScanControl& control, int requiredCount = -1);
+// The records whose miss count is missCount (count of them expected), in table order, as a new
+// array; ALL_JOHAP is left as it is.
+ByteArray RecordsWithMissCount(SearchState& s, int count, int missCount);
+// RECOMMEND_JOHAP := the package's records (empty: no package loaded).
+void LoadPackage(SearchState& s, ByteArray records);
 
 // Scan order helpers for the literal meaning of the special choices (shared with tests).
 int SharedFinalDigitFigure(const std::uint8_t* rec);

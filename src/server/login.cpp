@@ -235,11 +235,11 @@ QStringList ReadAnswerFileLines(const QString& path)
 }
 
 LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw, const QString& key,
-                                     TCUST_INFO& rec)
+                                     TCUST_INFO& rec, const TransferWatch& watch)
 {
     LoginExchangeResult result;
     const QString scratch = session::MemberFile(LoginScratchFileName());
-    result.transferCode = DownloadToFile(LoginRequestUrl(baseUrl, id, pw, rec.key_crc, key), scratch);
+    result.transferCode = DownloadToFile(LoginRequestUrl(baseUrl, id, pw, rec.key_crc, key), scratch, watch);
     if (result.transferCode != 0 || !QFile::exists(scratch)) {
         result.outcome = LoginExchangeResult::NoAnswer;
         result.statusText = ServerProblemText();

@@ -3,6 +3,7 @@
 // record from the answer. The login window calls these and shows what they return.
 
 #include "struct.h"
+#include "transfer.h"
 
 #include <QString>
 #include <QStringList>
@@ -97,6 +98,6 @@ struct LoginExchangeResult {
     QStringList lines;                                        // the answer's lines as read
 };
 LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw, const QString& key,
-                                     TCUST_INFO& rec);
+                                     TCUST_INFO& rec, const TransferWatch& watch = {});
 
 } // namespace server

@@ -68,13 +68,13 @@ QString PackageUrl(const QString& baseUrl, int fileId)
     return baseUrl + QStringLiteral("/bbs/download_direct.php?bo_table=admin_value&wr_id=%1&no=0").arg(fileId);
 }
 
-PackageDownload DownloadPackage(const QString& baseUrl, int fileId)
+PackageDownload DownloadPackage(const QString& baseUrl, int fileId, const TransferWatch& watch)
 {
     PackageDownload result;
     if (fileId == 0)
         return result;
     const QString scratch = session::MemberFile(PackageScratchFileName());
-    if (DownloadToFile(PackageUrl(baseUrl, fileId), scratch) != 0) {
+    if (DownloadToFile(PackageUrl(baseUrl, fileId), scratch, watch) != 0) {
         result.status = PackageDownload::DownloadFailed;
         QFile::remove(scratch);
         return result;

@@ -2,6 +2,8 @@
 // The simple-combination package: file format (4-byte little-endian length N, then an N-byte SynLZ
 // block of 6-byte combination records) and its download.
 
+#include "transfer.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -46,6 +48,6 @@ struct PackageDownload {
     enum Status { Ok, DownloadFailed, UnpackFailed } status = Ok;
     std::vector<uint8_t> records;
 };
-PackageDownload DownloadPackage(const QString& baseUrl, int fileId);
+PackageDownload DownloadPackage(const QString& baseUrl, int fileId, const TransferWatch& watch = {});
 
 } // namespace server

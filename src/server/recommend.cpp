@@ -39,11 +39,12 @@ QString RecommendSendUrl(const QString& baseUrl, const TCUST_INFO& rec, const QS
            QLatin1Char('|') + Encoded(JoinShownLines(shownLines), QByteArrayLiteral(",/"));
 }
 
-RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& rec, const QString& key)
+RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& rec, const QString& key,
+                                     const TransferWatch& watch)
 {
     RecommendGetResult r;
     const QString scratch = session::MemberFile(RecommendScratchFileName());
-    if (DownloadToFile(RecommendGetUrl(baseUrl, rec, key), scratch) != 0) {
+    if (DownloadToFile(RecommendGetUrl(baseUrl, rec, key), scratch, watch) != 0) {
         r.status = RecommendGetResult::DownloadFailed;
         return r;
     }
@@ -74,15 +75,20 @@ RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes)
     return r;
 }
 
-bool SendRecommendation(const QString& baseUrl, const TCUST_INFO& rec, bool packageLoaded, bool flagRecommend,
-                        QStringList& memoSend)
+bool ReportsShownLines(const TCUST_INFO& rec, bool packageLoaded, bool flagRecommend)
 {
-    if (rec.file_id <= 0 || !packageLoaded || rec.recommend_recno <= 0 || !flagRecommend)
+    return rec.file_id > 0 && packageLoaded && rec.recommend_recno > 0 && flagRecommend;
+}
+
+bool SendRecommendation(const QString& baseUrl, const TCUST_INFO& rec, bool packageLoaded, bool flagRecommend,
+                        QStringList& memoSend, const TransferWatch& watch)
+{
+    if (!ReportsShownLines(rec, packageLoaded, flagRecommend))
         return false;
     const QString url = RecommendSendUrl(baseUrl, rec, memoSend);
     memoSend.clear();
     const QString scratch = session::MemberFile(RecommendScratchFileName());
-    const bool sent = DownloadToFile(url, scratch) == 0;
+    const bool sent = DownloadToFile(url, scratch, watch) == 0;
     QFile::remove(scratch);
     return sent;
 }

@@ -3,6 +3,7 @@
 // report of the combinations shown (recommend_send). Both use the scratch file "get.tmp".
 
 #include "struct.h"
+#include "transfer.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,13 +41,16 @@ struct RecommendGetResult {
 // leniently as an integer (0 when it is not one), or AnswerUnreadable when there is no line.
 RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes);
 // Asks the service; "get.tmp" is deleted afterwards.
-RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& rec, const QString& key);
+RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& rec, const QString& key,
+                                     const TransferWatch& watch = {});
 
-// Reports the shown combinations when file_id > 0, the package is loaded, recommend_recno > 0 and
-// flagRecommend is true; memoSend is emptied whenever a report is made (it is the caller's hidden
-// text of shown lines). Returns true when a report was made and the service answered. Failures
-// are silent.
+// Whether the shown combinations are reported: file_id > 0, the package is loaded,
+// recommend_recno > 0 and flagRecommend is true (they came from the package).
+bool ReportsShownLines(const TCUST_INFO& rec, bool packageLoaded, bool flagRecommend);
+// Reports the shown combinations when ReportsShownLines holds; memoSend is emptied whenever a
+// report is made (it is the caller's list of shown lines). Returns true when a report was made and
+// the service answered. Failures are silent.
 bool SendRecommendation(const QString& baseUrl, const TCUST_INFO& rec, bool packageLoaded, bool flagRecommend,
-                        QStringList& memoSend);
+                        QStringList& memoSend, const TransferWatch& watch = {});
 
 } // namespace server

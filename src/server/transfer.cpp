@@ -44,6 +44,16 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
     return len;
 }
 
+int Progress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t)
+{
+    const auto* watch = static_cast<const TransferWatch*>(user);
+    if (watch->cancel && watch->cancel->load(std::memory_order_relaxed))
+        return 1; // aborts the transfer with CURLE_ABORTED_BY_CALLBACK
+    if (watch->progress)
+        watch->progress(static_cast<qint64>(dlNow), static_cast<qint64>(dlTotal));
+    return 0;
+}
+
 void GlobalInit()
 {
     static std::once_flag once;
@@ -81,7 +91,7 @@ void SetCaFileForTests(const QString& path)
     g_caFile = QFile::encodeName(path);
 }
 
-int DownloadToFile(const QString& url, const QString& filePath)
+int DownloadToFile(const QString& url, const QString& filePath, const TransferWatch& watch)
 {
     GlobalInit();
     QFile::remove(filePath);
@@ -122,6 +132,11 @@ int DownloadToFile(const QString& url, const QString& filePath)
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, g_limits.lowSpeedSeconds);
     }
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(g_limits.maxBytes));
+    if (watch.progress || watch.cancel) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     CURLcode rc = curl_easy_perform(curl);
     long status = 0;

@@ -26,4 +26,12 @@ void ReportException(QWidget* parent, const QString& where, const std::exception
     ReportError(parent, where, QString::fromUtf8(e.what()));
 }
 
+void ReportException(QWidget* parent, const QString& where, std::exception_ptr error)
+{
+    Guarded(parent, where, [&] {
+        if (error)
+            std::rethrow_exception(error);
+    });
+}
+
 } // namespace ui

@@ -11,6 +11,8 @@ namespace ui {
 
 void ReportError(QWidget* parent, const QString& where, const QString& what);
 void ReportException(QWidget* parent, const QString& where, const std::exception& e);
+// An exception carried back from work that ran on another thread.
+void ReportException(QWidget* parent, const QString& where, std::exception_ptr error);
 
 // Runs f; any exception reaches the general error report. Returns false when one did.
 template <typename F> bool Guarded(QWidget* parent, const QString& where, F&& f)

@@ -5,7 +5,9 @@
 #include "config.h"
 #include "desktop.h"
 #include "dialogs.h"
+#include "errorreport.h"
 #include "inifile.h"
+#include "jobqueue.h"
 #include "paths.h"
 
 #include <QApplication>
@@ -108,7 +110,8 @@ static void InitLoginResources()
     Q_INIT_RESOURCE(u_login);
 }
 
-Tfrm_login::Tfrm_login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+Tfrm_login::Tfrm_login(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_jobs(std::make_unique<ui::JobQueue>())
 {
     InitLoginResources();
     setObjectName(QStringLiteral("frm_login"));
@@ -178,6 +181,7 @@ Tfrm_login::Tfrm_login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
 
 Tfrm_login::~Tfrm_login()
 {
+    m_jobs.reset(); // waits for a cancelled exchange to stop
     if (m_busy)
         QApplication::restoreOverrideCursor();
 }
@@ -217,6 +221,12 @@ void Tfrm_login::FormClose()
 
 void Tfrm_login::done(int result)
 {
+    if (m_exchangeRunning) {
+        // Closed while the request waits: it is cancelled and its answer ignored.
+        m_exchangeRunning = false;
+        m_jobs->cancelAll();
+        SetControlsEnabled(true);
+    }
     FormClose();
     QDialog::done(result);
 }
@@ -228,6 +238,8 @@ void Tfrm_login::reject()
 
 void Tfrm_login::btn_loginClick()
 {
+    if (m_exchangeRunning)
+        return;
     const QString id = server::RemoveBlanks(edit_id->text());
     const QString pw = server::RemoveBlanks(edit_pw->text());
     edit_id->setText(id);
@@ -240,13 +252,46 @@ void Tfrm_login::btn_loginClick()
 
     mess_panel->setText(server::StatusConnecting());
     SetControlsEnabled(false);
-    mess_panel->repaint(); // the transfer blocks the event loop
 
-    const LoginExchange& seam = ExchangeSeam();
-    const server::LoginExchangeResult r = seam ? seam(MAIN_URL, id, pw, server::SharedKey(), JCUST)
-                                               : server::RunLoginExchange(MAIN_URL, id, pw, server::SharedKey(), JCUST);
-    if (r.outcome != server::LoginExchangeResult::NoAnswer)
-        Memo1->setPlainText(r.lines.join(QLatin1Char('\n')));
+    struct Exchange {
+        server::LoginExchangeResult result;
+        TCUST_INFO rec;
+    };
+    m_exchangeRunning = true;
+    const LoginExchange seam = ExchangeSeam();
+    const QString baseUrl = MAIN_URL;
+    const QString key = server::SharedKey();
+    const TCUST_INFO rec = JCUST;
+    m_jobs->run<Exchange>(
+        [seam, baseUrl, id, pw, key, rec](ui::JobQueue::Context& job) {
+            Exchange e;
+            e.rec = rec;
+            server::TransferWatch watch;
+            watch.cancel = job.cancelFlag();
+            e.result =
+                seam ? seam(baseUrl, id, pw, key, e.rec) : server::RunLoginExchange(baseUrl, id, pw, key, e.rec, watch);
+            return e;
+        },
+        [this](Exchange&& e, std::exception_ptr error) {
+            if (!m_exchangeRunning)
+                return; // the window was closed meanwhile
+            m_exchangeRunning = false;
+            if (error) {
+                SetControlsEnabled(true);
+                ui::ReportException(this, QStringLiteral("btn_loginClick"), error);
+                return;
+            }
+            FinishLogin(e.result, e.rec);
+        });
+}
+
+void Tfrm_login::FinishLogin(const server::LoginExchangeResult& r, const TCUST_INFO& rec)
+{
+    JCUST = rec;
+    if (r.outcome != server::LoginExchangeResult::NoAnswer) {
+        m_answerLines = r.lines;
+        Memo1->setPlainText(m_answerLines.join(QLatin1Char('\n')));
+    }
     switch (r.outcome) {
     case server::LoginExchangeResult::NoAnswer:
         mess_panel->setText(server::ServerProblemText());

@@ -2,7 +2,8 @@
 // The login window: takes the id and password, runs the login exchange, remembers the id (and on
 // request the password) in "userinfo.ini" in the member's folder, and offers the sign-up page.
 // Modal results: mrYes after a login that let the member in, mrNo from the quit button or Escape
-// in a box, mrCancel when closed any other way.
+// in a box, mrCancel when closed any other way. The exchange runs off the GUI thread: the window
+// keeps painting while it waits, and closing it then cancels the request.
 
 #include "Parser.h"
 #include "login.h"
@@ -11,13 +12,18 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+namespace ui {
+class JobQueue;
+} // namespace ui
 
 class Tfrm_login : public QDialog {
     Q_OBJECT
@@ -35,8 +41,14 @@ public:
     void btn_loginClick();
     void btn_joinClick();
     void btn_exitClick();
+    // The lines of the last answer read (Memo1 mirrors them for whoever inspects the window by
+    // control name; it is never read).
+    const QStringList& answerLines() const { return m_answerLines; }
+
     // Enables or disables the six input controls; the hour-glass cursor shows while disabled.
     void SetControlsEnabled(bool flag);
+    // The login exchange has been sent and its answer not yet handled.
+    bool ExchangeRunning() const { return m_exchangeRunning; }
     // Opens MAIN_URL + path (at most 254 characters) in the user's web browser.
     void OpenServicePage(const QString& path);
 
@@ -44,7 +56,7 @@ public:
     void done(int result) override;
     void reject() override;
 
-    // Test seams. An empty function restores the real one.
+    // Test seams. An empty function restores the real one. The exchange is called off the GUI thread.
     using LoginExchange = std::function<server::LoginExchangeResult(
         const QString& baseUrl, const QString& id, const QString& pw, const QString& key, TCUST_INFO& rec)>;
     static void SetLoginExchangeForTests(LoginExchange exchange);
@@ -60,6 +72,7 @@ private:
     bool edit_idKeyPress(int key);
     bool edit_pwKeyPress(int key);
     void Image1MouseDown(const QPoint& globalPos);
+    void FinishLogin(const server::LoginExchangeResult& r, const TCUST_INFO& rec);
 
     QString MAIN_URL;
 
@@ -81,4 +94,8 @@ private:
     bool m_busy = false;     // an override cursor is set by SetControlsEnabled(false)
     bool m_dragging = false; // fallback drag when the platform cannot move the window itself
     QPoint m_dragOffset;
+    bool m_exchangeRunning = false;
+    QStringList m_answerLines;
+    // Declared last: destroyed first, so the exchange has stopped before the window's state goes.
+    std::unique_ptr<ui::JobQueue> m_jobs;
 };

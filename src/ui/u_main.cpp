@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "errorreport.h"
 #include "inifile.h"
+#include "jobqueue.h"
 #include "paths.h"
 #include "pool.h"
 #include "savedsettings.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <cmath>
@@ -121,6 +123,10 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     setObjectName(QStringLiteral("frm_main"));
     setFont(ui::GulimCheFont(12));
     setFixedSize(648, 647);
+    m_scans = std::make_unique<ui::JobQueue>();
+    m_transfers = std::make_unique<ui::JobQueue>();
+    connect(m_scans.get(), &ui::JobQueue::idle, this, &Tfrm_main::ResumeClose);
+    connect(m_transfers.get(), &ui::JobQueue::idle, this, &Tfrm_main::ResumeClose);
 
     RzTabControl1 = new ui::TabPanel(QStringLiteral("RzTabControl1"), U8("출현 구간 선택"), {5, 5, 315, 132}, this);
     RzTabControl2 = new ui::TabPanel(QStringLiteral("RzTabControl2"), U8("출현 끝수 선택"), {5, 143, 315, 163}, this);
@@ -157,10 +163,19 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &Tfrm_main::Timer1Timer);
 
     ui::PressButtonsOnEnter(this);
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setContext(Qt::WindowShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, &Tfrm_main::CancelSearch);
     FormCreate();
 }
 
-Tfrm_main::~Tfrm_main() = default;
+Tfrm_main::~Tfrm_main()
+{
+    // A job may still use S or JCUST: stop it before they go.
+    m_scans.reset();
+    m_transfers.reset();
+}
 
 void Tfrm_main::buildBandPanel()
 {
@@ -410,8 +425,8 @@ void Tfrm_main::setTabOrderByScreen()
 
 void Tfrm_main::FormCreate()
 {
-    S.ALL_JOHAP.clear();
-    S.RECOMMEND_JOHAP.clear();
+    search::ReplaceWorkingTable(S, search::ByteArray());
+    search::LoadPackage(S, search::ByteArray());
     ApplyUserLevel();
     Timer1->start();
 }
@@ -419,6 +434,11 @@ void Tfrm_main::FormCreate()
 void Tfrm_main::Timer1Timer()
 {
     Timer1->stop();
+    if (m_searchRunning) {
+        // A search started before the tick: the level gating would switch its inputs back on.
+        m_startPending = true;
+        return;
+    }
     ApplyUserLevel();
     if (JCUST.file_id != 0)
         DownloadPackage();
@@ -462,15 +482,31 @@ void Tfrm_main::FormShow()
 
 void Tfrm_main::closeEvent(QCloseEvent* event)
 {
-    // The scan lets window messages run between groups; closing then would free the working state
-    // under it. The close runs when the scan has ended.
-    if (m_searchRunning) {
+    // Running work still uses the working state: it is cancelled, and the close is done once it has
+    // stopped (a scan within milliseconds, a transfer within about a second).
+    if (Busy()) {
         m_closePending = true;
+        m_scans->cancelAll();
+        m_transfers->cancelAll();
+        m_searchCancelled = m_searchRunning;
         event->ignore();
         return;
     }
     FormClose();
     event->accept();
+}
+
+bool Tfrm_main::Busy() const
+{
+    return m_scans->busy() || m_transfers->busy() || m_searchRunning || m_requestWaiting || m_downloading;
+}
+
+void Tfrm_main::ResumeClose()
+{
+    if (m_closePending && !Busy()) {
+        m_closePending = false;
+        close();
+    }
 }
 
 void Tfrm_main::FormClose()
@@ -674,9 +710,11 @@ conditions::ConditionSettings Tfrm_main::ReadConditionSettings() const
 int Tfrm_main::BuildConditionScript()
 {
     const conditions::ConditionScript script = conditions::BuildConditionScript(ReadConditionSettings());
-    memo_copy->clear();
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(script.lines.size()));
     for (const std::u16string& line : script.lines)
-        memo_copy->appendPlainText(QString::fromStdU16String(line));
+        lines << QString::fromStdU16String(line);
+    setScratchLines(lines);
     ALL_FILTER_CNT = script.ALL_FILTER_CNT;
     return ALL_FILTER_CNT;
 }

@@ -2,12 +2,22 @@
 // The main window: the six condition panels, the number pool, the extraction and save buttons
 // and the result panel. It reads its controls into plain values and leaves the rules to
 // qb_conditions (range linking limits, pool rules, script builder, saved settings).
+//
+// The scan and every service request run off the GUI thread (two job queues: one for scans, one
+// for transfers, which share the scratch file "get.tmp" and so run one after another); their
+// outcome is handed back to the window, which then takes the next steps. While one runs the
+// window paints, and the inputs a step switches off stay off.
 
 #include "engine.h"
+#include "pipeline.h"
 #include "settings.h"
 #include "struct.h"
 
+#include <QStringList>
 #include <QWidget>
+
+#include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -15,11 +25,14 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QShortcut;
 class QTimer;
 
 namespace ui {
 class CheckList;
+class JobQueue;
 class LcdDisplay;
+class ProgressStrip;
 class ResultGrid;
 class SpinEdit;
 class TabPanel;
@@ -69,15 +82,21 @@ public:
     ui::TabPanel* tab_result = nullptr; // the result panel "조합 검색 결과"
     QWidget* tab_result_page = nullptr; // its body below the tab, holding the grid
     QPushButton* btn_save = nullptr;
-    QPlainTextEdit* memo_copy = nullptr;     // hidden holder of the condition script
+    // memo_copy and memo_send are named controls of this window that other code and the tests look
+    // at; they mirror scratchLines() and shownLines(), which hold the data, and are never read here.
+    QPlainTextEdit* memo_copy = nullptr;     // hidden: the condition script, or the save's lines
     QTimer* Timer1 = nullptr;                // one-shot start timer, 500 ms
     ui::ResultGrid* grid_viewdata = nullptr; // the result grid on tab_result_page
     ui::LcdDisplay* lcd_total = nullptr;     // record count of the last extraction, seven digits
     QPlainTextEdit* memo_send = nullptr;     // hidden: the combination texts of the last display
+    // Over the foot of the grid: the progress of a scan or of the package download that takes
+    // longer than ProgressDelay (500 ms), with "취소" for a scan.
+    ui::ProgressStrip* panel_progress = nullptr;
+    QTimer* ProgressDelay = nullptr;
 
     // The controls as a plain value, with JCUST's fix_no and cool_no.
     conditions::ConditionSettings ReadConditionSettings() const;
-    // Builds the script into memo_copy, sets ALL_FILTER_CNT and returns it.
+    // Builds the script into the scratch list (memo_copy mirrors it), sets ALL_FILTER_CNT and returns it.
     int BuildConditionScript();
 
     void EnableConditionInputs(bool enabled);
@@ -93,10 +112,20 @@ public:
     void RunConditionSearch();
     void ShowResultSet();
     void RunPackageExtraction();
-    // Narrows ALL_JOHAP to the records with this miss count, shows them and sets lcd_total.
-    void KeepRecordsWithMissCount(int count, int missCount);
-    // True while a condition search scans (the window processes messages between groups).
+    // Sends the lines of the last display to the service when they came from the package.
+    void SendRecommendation();
+
+    // True from the start of a condition search until its outcome has been shown.
     bool SearchRunning() const { return m_searchRunning; }
+    // Stops the running condition search: its outcome is dropped, the previous results stay.
+    void CancelSearch();
+    // A scan or a transfer runs (or its outcome is still to be handed back).
+    bool Busy() const;
+
+    // The plain data behind memo_copy (the condition script between the builder and the search,
+    // or the save's lines) and memo_send (the combination texts of the last display).
+    const QStringList& scratchLines() const { return m_scratchLines; }
+    const QStringList& shownLines() const { return m_shownLines; }
 
 public Q_SLOTS:
     void edit_grp1_s1Change();
@@ -142,7 +171,36 @@ private:
     // Result panel (u_main_results.cpp).
     void buildResultPanel();
     void EmptyResultGrid();
+    void setScratchLines(const QStringList& lines);
+    void setShownLines(const QStringList& lines);
+    // The found records become the result set; shows them and sets lcd_total.
+    void KeepFoundRecords(search::SearchOutcome& outcome);
+    void FinishConditionSearch(search::SearchOutcome& outcome, std::exception_ptr error);
+    // Step 5 of the extraction request, once the recommendation count is known.
+    void DispatchExtraction();
+    // The progress strip for work that has just started, shown if it is still running when
+    // ProgressDelay fires.
+    void ArmProgress(const QString& text, bool cancellable);
+    void DisarmProgress();
+    // btn_process is held off while the extraction request or the package download waits.
+    void HoldProcessButton(bool hold);
+    // Closes the window once nothing runs any more (a close was asked for meanwhile).
+    void ResumeClose();
+
     QString m_saveFileName; // proposed by the save dialog after the first save
+    QStringList m_scratchLines;
+    QStringList m_shownLines;
     bool m_searchRunning = false;
-    bool m_closePending = false; // a close asked for during a scan runs when the scan ends
+    bool m_searchCancelled = false;            // the running search's outcome is to be dropped
+    std::array<int, 4> m_rangesBeforeSearch{}; // edit_grp6_s1, _e1, _s2, _e2 when the search began
+    bool m_requestWaiting = false;             // the extraction request waits for recommend_get
+    bool m_downloading = false;                // the package download runs
+    bool m_startPending = false;               // the start timer fired during a search: its steps run after it
+    bool m_closePending = false;               // a close asked for while work ran: done when it has stopped
+    int m_processHolds = 0;
+    bool m_processWasEnabled = true;
+    QShortcut* m_escape = nullptr; // Escape cancels a running search
+    // Declared last: destroyed first, so their jobs have stopped before the state they use goes.
+    std::unique_ptr<ui::JobQueue> m_scans;
+    std::unique_ptr<ui::JobQueue> m_transfers;
 };

@@ -1,21 +1,26 @@
 // The main window's result panel and the extractions that fill it: the result grid with lcd_total,
-// the condition search run, the result display and the save of the shown lines.
+// the condition search run (its scan on the scan queue, with the progress strip and cancel), the
+// result display with its report to the service, and the save of the shown lines.
 
 #include "u_main.h"
 
 #include "dialogs.h"
 #include "display.h"
 #include "errorreport.h"
+#include "jobqueue.h"
 #include "recommend.h"
 #include "config.h"
 #include "sample.h"
 #include "savefile.h"
 #include "w_grid.h"
 #include "w_lcd.h"
+#include "w_progress.h"
+#include "w_spinedit.h"
 #include "w_tabpanel.h"
 
-#include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -31,20 +36,13 @@ QString U8(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
-// The script lines the builder left in memo_copy.
-std::vector<std::u16string> ScriptLines(const QPlainTextEdit* memo)
+std::vector<std::u16string> ScriptOf(const QStringList& lines)
 {
-    std::vector<std::u16string> lines;
-    const QString text = memo->toPlainText();
-    if (text.isEmpty())
-        return lines;
-    QStringList parts = text.split(QLatin1Char('\n'));
-    if (!parts.isEmpty() && parts.constLast().isEmpty())
-        parts.removeLast();
-    lines.reserve(static_cast<size_t>(parts.size()));
-    for (const QString& p : parts)
-        lines.push_back(p.toStdU16String());
-    return lines;
+    std::vector<std::u16string> script;
+    script.reserve(static_cast<size_t>(lines.size()));
+    for (const QString& line : lines)
+        script.push_back(line.toStdU16String());
+    return script;
 }
 
 } // namespace
@@ -71,10 +69,47 @@ void Tfrm_main::buildResultPanel()
     memo_send->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo_send->hide();
 
+    panel_progress = new ui::ProgressStrip(QStringLiteral("panel_progress"), tab_result_page);
+    connect(panel_progress, &ui::ProgressStrip::cancelRequested, this, &Tfrm_main::CancelSearch);
+    ProgressDelay = new QTimer(this);
+    ProgressDelay->setObjectName(QStringLiteral("ProgressDelay"));
+    ProgressDelay->setSingleShot(true);
+    ProgressDelay->setInterval(500);
+    connect(ProgressDelay, &QTimer::timeout, panel_progress, &QWidget::show);
+
     results::ProgramRandom(); // seeded from the clock once, at start
-    S.PlainMessage = [this](const std::u16string& text) {
-        ui::ShowPlainMessage(this, QString::fromStdU16String(text));
-    };
+}
+
+void Tfrm_main::setScratchLines(const QStringList& lines)
+{
+    m_scratchLines = lines;
+    memo_copy->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void Tfrm_main::setShownLines(const QStringList& lines)
+{
+    m_shownLines = lines;
+    QString text;
+    text.reserve(static_cast<qsizetype>(lines.size()) * 18);
+    for (const QString& line : lines) {
+        text += line;
+        text += QLatin1Char('\n');
+    }
+    memo_send->setPlainText(text);
+}
+
+void Tfrm_main::ArmProgress(const QString& text, bool cancellable)
+{
+    panel_progress->begin(text, cancellable);
+    if (!cancellable)
+        panel_progress->setProgress(-1); // until the size of the answer is known
+    ProgressDelay->start();
+}
+
+void Tfrm_main::DisarmProgress()
+{
+    ProgressDelay->stop();
+    panel_progress->hide();
 }
 
 void Tfrm_main::EmptyResultGrid()
@@ -93,79 +128,146 @@ void Tfrm_main::ShowResultSet()
 
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(sample.rows.size()));
-    QString memoText;
-    memoText.reserve(static_cast<qsizetype>(sample.rows.size()) * 19);
-    for (const results::ResultRow& row : sample.rows) {
+    for (const results::ResultRow& row : sample.rows)
         lines << QString::fromLatin1(row.combination);
-        memoText += lines.constLast();
-        memoText += QLatin1Char('\n');
-    }
-    memo_send->setPlainText(memoText);
+    setShownLines(lines);
 
     grid_viewdata->setUpdatesEnabled(false);
     grid_viewdata->setRows(std::move(sample.rows));
     grid_viewdata->setUpdatesEnabled(true);
 
-    server::SendRecommendation(server::ServiceBaseUrl(), JCUST, !S.RECOMMEND_JOHAP.empty(), S.FLAG_RECOMMEND, lines);
-    if (lines.isEmpty())
-        memo_send->clear();
+    SendRecommendation();
 }
 
-void Tfrm_main::KeepRecordsWithMissCount(int count, int missCount)
+void Tfrm_main::SendRecommendation()
 {
-    search::KeepRecordsWithMissCount(S, count, missCount);
+    if (!server::ReportsShownLines(JCUST, !S.RECOMMEND_JOHAP.empty(), S.FLAG_RECOMMEND))
+        return;
+    // The report takes the lines with it; the answer is not waited for (nothing is shown of it).
+    QStringList lines = m_shownLines;
+    setShownLines({});
+    const QString baseUrl = server::ServiceBaseUrl();
+    const TCUST_INFO rec = JCUST;
+    m_transfers->run<bool>(
+        [baseUrl, rec, lines](ui::JobQueue::Context& job) mutable {
+            server::TransferWatch watch;
+            watch.cancel = job.cancelFlag();
+            return server::SendRecommendation(baseUrl, rec, true, true, lines, watch);
+        },
+        [this](bool&&, std::exception_ptr error) {
+            if (error && !m_closePending)
+                ui::ReportException(this, QStringLiteral("SendRecommendation"), error);
+        });
+}
+
+void Tfrm_main::KeepFoundRecords(search::SearchOutcome& outcome)
+{
+    search::CommitSearch(S, outcome);
     ShowResultSet();
     lcd_total->setValue(QString::number(S.ALL_JOHAP_CNT));
 }
 
 void Tfrm_main::RunConditionSearch()
 {
-    if (m_searchRunning)
-        return; // the inputs are off during a scan; nothing may start a second one inside it
+    // The inputs are off during a search, and the extraction button during the package download
+    // (which replaces the package a search may be copying): nothing may start a search then.
+    if (m_searchRunning || m_downloading)
+        return;
     const conditions::ConditionSettings settings = ReadConditionSettings();
-    if (settings.list_grp6 == conditions::kExpertSetting && (JCUST.fix_no.isEmpty() || JCUST.cool_no.isEmpty())) {
+    if (conditions::ExpertSettingLacksNumbers(settings)) {
         ui::ShowMessage(this, U8(results::kCheckFixedAbsentText), U8(results::kErrorCaption), ui::Icon::Error);
         return;
     }
 
     BuildConditionScript();
-    std::vector<std::u16string> script = ScriptLines(memo_copy);
-    if (script.empty())
+    if (m_scratchLines.isEmpty())
         return;
-    const search::SpecialConditions specials = conditions::SpecialConditionsOf(settings);
-    const int required = search::RequiredConditionCount(search::CountGroupLines(script), specials);
+    search::SearchRequest request = conditions::ConditionSearchRequest(settings, ScriptOf(m_scratchLines));
 
-    search::FillWorkingTable(S);
-    EmptyResultGrid();
-
-    const QString where = QStringLiteral("RunConditionSearch");
-    if (!ui::Guarded(this, where, [&] { search::ReadConditionScript(S, script); }))
-        return; // the script stays in memo_copy; inputs were never switched off
-    memo_copy->clear();
-
+    // The whole search runs on the scan queue; the grid and the inputs are left as they are until
+    // its outcome is handed back, so that a cancelled search changes nothing.
+    m_rangesBeforeSearch = {edit_grp6_s1->value(), edit_grp6_e1->value(), edit_grp6_s2->value(), edit_grp6_e2->value()};
     EnableConditionInputs(false);
     m_searchRunning = true;
-    // Anything thrown from here on would otherwise leave the inputs off and the cursor busy for good.
-    const bool completed = ui::Guarded(this, where, [&] {
-        const int found = search::ScanAndTally(
-            S, specials, [] { QCoreApplication::processEvents(); }, required);
-        if (found == 0) {
-            lcd_total->setValue(QStringLiteral("0"));
-            ui::ShowMessage(this, U8(results::kNoResultText), U8(results::kNoticeCaption), ui::Icon::Error);
-        } else {
-            KeepRecordsWithMissCount(found, 0);
-            const int limit = results::DisplayLimit(S.FLAG_RECOMMEND, JCUST.view_recno, JCUST.recommend_recno);
-            ui::ShowMessage(this, U8(results::FoundMessageText(found, limit)), U8(results::kNoticeCaption),
-                            ui::Icon::Information);
-        }
-    });
-    (void)completed;
+    m_searchCancelled = false;
+    m_escape->setEnabled(true);
+    ArmProgress(QStringLiteral("조합 검색 중"), true);
+    m_scans->run<search::SearchOutcome>(
+        [this, request = std::move(request)](ui::JobQueue::Context& job) mutable {
+            search::SearchControl control;
+            control.cancel = job.cancelFlag();
+            control.progress = [&job](int permille) { job.progress(permille); };
+            return search::RunSearch(S, std::move(request), control);
+        },
+        [this](search::SearchOutcome&& outcome, std::exception_ptr error) { FinishConditionSearch(outcome, error); },
+        [this](int permille) {
+            if (m_searchRunning)
+                panel_progress->setProgress(permille);
+        });
+}
+
+void Tfrm_main::CancelSearch()
+{
+    if (!m_searchRunning || m_searchCancelled)
+        return;
+    m_searchCancelled = true;
+    m_scans->cancelAll();
+}
+
+void Tfrm_main::FinishConditionSearch(search::SearchOutcome& outcome, std::exception_ptr error)
+{
+    using Status = search::SearchOutcome::Status;
+    const QString where = QStringLiteral("RunConditionSearch");
+    DisarmProgress();
+    m_escape->setEnabled(false);
+    if (error) {
+        search::DropSearchArrays(S);
+        ui::ReportException(this, where, error);
+    } else if (m_searchCancelled || outcome.status == Status::Cancelled) {
+        // Cancelled: the previous result set, grid, count and inputs stay as they were.
+        search::RollBackSearch(S, outcome);
+        setScratchLines({});
+    } else if (outcome.status == Status::ScriptRejected) {
+        // As a malformed script always ends a search: the grid emptied, the working table refilled,
+        // the script left in the scratch list, the count as it was.
+        EmptyResultGrid();
+        ui::ReportError(this, where, QString::fromStdString(outcome.error));
+    } else {
+        setScratchLines({}); // the search has read the script
+        ui::Guarded(this, where, [&] {
+            EmptyResultGrid();
+            for (const std::u16string& text : outcome.diagnostics)
+                ui::ShowPlainMessage(this, QString::fromStdU16String(text));
+            const int found = outcome.found;
+            if (found == 0) {
+                search::CommitSearch(S, outcome);
+                lcd_total->setValue(QStringLiteral("0"));
+                ui::ShowMessage(this, U8(results::kNoResultText), U8(results::kNoticeCaption), ui::Icon::Error);
+            } else {
+                KeepFoundRecords(outcome);
+                const int limit = results::DisplayLimit(S.FLAG_RECOMMEND, JCUST.view_recno, JCUST.recommend_recno);
+                ui::ShowMessage(this, U8(results::FoundMessageText(found, limit)), U8(results::kNoticeCaption),
+                                ui::Icon::Information);
+            }
+        });
+    }
+    const bool cancelled = m_searchCancelled || outcome.status == Status::Cancelled;
     m_searchRunning = false;
-    search::DropSearchArrays(S);
+    m_searchCancelled = false;
     EnableConditionInputs(true);
-    if (m_closePending) {
-        m_closePending = false;
-        close();
+    if (cancelled) {
+        // Switching the inputs on resets the user setting's ranges; a search that did not
+        // happen leaves them as the member set them.
+        edit_grp6_s1->setValue(m_rangesBeforeSearch[0]);
+        edit_grp6_e1->setValue(m_rangesBeforeSearch[1]);
+        edit_grp6_s2->setValue(m_rangesBeforeSearch[2]);
+        edit_grp6_e2->setValue(m_rangesBeforeSearch[3]);
+    }
+    if (m_closePending)
+        return ResumeClose();
+    if (m_startPending) {
+        m_startPending = false;
+        Timer1Timer();
     }
 }
 
@@ -193,20 +295,23 @@ void Tfrm_main::btn_saveClick()
         return;
     m_saveFileName = fileName;
 
-    // memo_copy is the scratch list of the lines; it keeps them when the write fails.
+    // The scratch list holds the lines; it keeps them when the write fails.
     const QStringList shown = grid_viewdata->combinationColumn();
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(shown.size()));
     for (const QString& line : shown)
         lines.push_back(line.toStdString());
     const std::string bytes = results::SavedFileText(lines);
-    memo_copy->setPlainText(QString::fromStdString(bytes).remove(QLatin1Char('\r')));
+    QStringList scratch = QString::fromStdString(bytes).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    if (!scratch.isEmpty() && scratch.constLast().isEmpty())
+        scratch.removeLast(); // the last line's end
+    setScratchLines(scratch);
 
     std::string error;
     if (!results::WriteFileAtomically(std::filesystem::path(fileName.toStdU16String()), bytes, &error)) {
         ui::ReportError(this, QStringLiteral("btn_saveClick"), QString::fromStdString(error));
         return;
     }
-    memo_copy->clear();
+    setScratchLines({});
     ui::ShowMessage(this, U8(results::kSavedText), U8(results::kNoticeCaption), ui::Icon::Information);
 }

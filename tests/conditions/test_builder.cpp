@@ -202,3 +202,48 @@ TEST(BuildConditionScript, SessionListsCountTowardsGroupLines)
     s.cool_no = QStringLiteral("2");
     EXPECT_EQ(BuildConditionScript(s).ALL_FILTER_CNT, 7);
 }
+
+TEST(ConditionSearch, TheExpertSettingNeedsBothLists)
+{
+    struct Case {
+        int setting;
+        const char16_t* fix;
+        const char16_t* cool;
+        bool refused;
+    };
+    const Case cases[] = {
+        {kExpertSetting, u"", u"", true},      {kExpertSetting, u"1,2", u"", true}, {kExpertSetting, u"", u"3", true},
+        {kExpertSetting, u"1,2", u"3", false}, {kUserSetting, u"", u"", false},     {kUserSetting, u"1,2", u"", false},
+    };
+    for (const Case& c : cases) {
+        ConditionSettings s;
+        s.list_grp6 = c.setting;
+        s.fix_no = QString::fromStdU16String(c.fix);
+        s.cool_no = QString::fromStdU16String(c.cool);
+        EXPECT_EQ(ExpertSettingLacksNumbers(s), c.refused) << c.setting << " " << s.fix_no.toStdString();
+    }
+}
+
+TEST(ConditionSearch, RequestCountsTheGroupsAndThePassesThatTakePart)
+{
+    ConditionSettings s;
+    s.fix_no = QStringLiteral("1,2");
+    s.cool_no = QStringLiteral("3");
+    const ConditionScript script = BuildConditionScript(s); // five groups
+    // The expert setting: its ratio pass counts.
+    search::SearchRequest r = ConditionSearchRequest(s, script.lines);
+    EXPECT_EQ(r.script, script.lines);
+    EXPECT_EQ(r.requiredCount, 6);
+    EXPECT_TRUE(r.specials.expertSetting);
+    EXPECT_EQ(r.specials.fix_no, u"1,2");
+    // The user setting with a final-digit and a consecutive box: the lists become a group instead.
+    s.list_grp6 = kUserSetting;
+    s.special.chkg_grp2[1] = true;
+    s.special.chkg_grp3[0] = true;
+    const ConditionScript user = BuildConditionScript(s);
+    r = ConditionSearchRequest(s, user.lines);
+    EXPECT_EQ(user.ALL_FILTER_CNT, 6);
+    EXPECT_EQ(r.requiredCount, 8);
+    EXPECT_FALSE(r.specials.expertSetting);
+    EXPECT_TRUE(r.specials.finalDigit[1] && r.specials.consecutive[0]);
+}

@@ -15,6 +15,10 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace server;
 
 namespace {
@@ -158,6 +162,35 @@ TEST_F(Transfer, LowSpeedRuleCutsAStalledTransfer)
 {
     SetTransferLimitsForTests({1000, 60'000, 1, 4096});
     EXPECT_EQ(DownloadToFile(Url("/trickle"), Target()), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_TRUE(Leftovers().isEmpty());
+}
+
+TEST_F(Transfer, AWatchFollowsTheBodyAndItsCancelEndsAWaitingTransfer)
+{
+    qint64 lastReceived = -1, lastTotal = -1;
+    TransferWatch watch;
+    watch.progress = [&](qint64 received, qint64 total) {
+        lastReceived = received;
+        lastTotal = total;
+    };
+    EXPECT_EQ(DownloadToFile(Url("/exact"), Target(), watch), 0);
+    EXPECT_EQ(lastReceived, 4096);
+    EXPECT_EQ(lastTotal, 4096);
+
+    // A service that accepts and never answers: the flag, set from another thread, ends the wait
+    // long before any limit would.
+    SetTransferLimitsForTests({1000, 60'000, 60, 4096});
+    std::atomic<bool> cancel{false};
+    TransferWatch stop;
+    stop.cancel = &cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel = true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(DownloadToFile(Url("/hang"), Target(), stop), CURLE_ABORTED_BY_CALLBACK);
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_TRUE(Leftovers().isEmpty());
 }
 

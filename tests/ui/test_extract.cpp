@@ -1,5 +1,6 @@
 // End to end: the program's start (login window, main window, start timer) and the extraction
-// request of each user level, over real sockets against the service double.
+// request of each user level, over real sockets against the service double. The window's
+// transfers and scans run off the GUI thread; the tests wait for them with QTRY.
 
 #include "config.h"
 #include "dialogs.h"
@@ -14,6 +15,7 @@
 #include "w_grid.h"
 #include "w_checklist.h"
 #include "w_lcd.h"
+#include "w_progress.h"
 #include "w_spinedit.h"
 #include "w_tabpanel.h"
 #include "window_test_main.h"
@@ -23,11 +25,13 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QScopeGuard>
 
 #include <memory>
 #include <set>
@@ -96,20 +100,37 @@ private:
     QElapsedTimer m_clock;
     int m_beeps = 0;
 
-    // The program's start as a member: login window, main window shown, start timer run.
-    std::unique_ptr<Tfrm_main> start(const QString& id, const QString& pw, qint64* shownAt = nullptr)
+    // The program's start as a member: login window, main window shown. The start timer is run at
+    // once unless the test measures its real delay (shownAt given).
+    std::unique_ptr<Tfrm_main> open(const QString& id, const QString& pw, qint64* shownAt = nullptr)
     {
         ui::StartHooks hooks;
         hooks.loginShown = [&](Tfrm_login& login) { ui::SubmitLogin(login, id, pw); };
         std::unique_ptr<Tfrm_main> w = ui::OpenMainWindow(hooks);
         if (!w)
             return w;
+        if (!shownAt)
+            w->Timer1->start(0);
         w->show();
         if (shownAt)
             *shownAt = m_clock.elapsed();
-        if (!QTest::qWaitForWindowExposed(w.get()) || !QTest::qWaitFor([&] { return !w->Timer1->isActive(); }, 5000))
+        if (!QTest::qWaitForWindowExposed(w.get()))
             return nullptr;
         return w;
+    }
+    // ... and the start's own steps (level gating, package download) finished.
+    std::unique_ptr<Tfrm_main> start(const QString& id, const QString& pw, qint64* shownAt = nullptr)
+    {
+        std::unique_ptr<Tfrm_main> w = open(id, pw, shownAt);
+        if (!w || !QTest::qWaitFor([&] { return !w->Timer1->isActive() && !w->Busy(); }, 10000))
+            return nullptr;
+        return w;
+    }
+    // Presses the extraction button and waits for what it started (transfers, the scan).
+    static bool Extract(Tfrm_main& w)
+    {
+        w.btn_process->click();
+        return QTest::qWaitFor([&] { return !w.Busy(); }, 20000);
     }
 
     QStringList messageTexts() const
@@ -220,7 +241,7 @@ private Q_SLOTS:
         RelaxConditions(*w);
         const int gets = m_service->requestCount(service::Endpoint::RecommendGet);
 
-        w->btn_process->click();
+        QVERIFY(Extract(*w));
 
         QCOMPARE(m_beeps, 0); // no mode dialog below level 5
         QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);
@@ -244,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(w->btn_process->isEnabled());
         const size_t reportsBefore = m_service->recommendReports().size();
 
-        w->btn_process->click();
+        QVERIFY(Extract(*w));
 
         QCOMPARE(m_beeps, 0);
         QVERIFY(w->S.FLAG_RECOMMEND);
@@ -265,6 +286,9 @@ private Q_SLOTS:
         QCOMPARE(reports.back().loginId, QStringLiteral("pack4"));
         QCOMPARE(reports.back().recommendJohapNo, QStringLiteral("12"));
         QCOMPARE(reports.back().list.split(QLatin1Char('/')), w->grid_viewdata->combinationColumn());
+        // The report used the shown lines up.
+        QVERIFY(w->shownLines().isEmpty());
+        QCOMPARE(w->memo_send->toPlainText(), QString());
     }
 
     void level5ModeDialog_data()
@@ -295,7 +319,7 @@ private Q_SLOTS:
         const std::string name = button.toStdString();
 
         AnswerModeDialogWith(name.c_str());
-        w->btn_process->click();
+        QVERIFY(Extract(*w));
 
         QCOMPARE(m_beeps, 1);
         QCOMPARE(w->JCUST.recommend_recno, 120);
@@ -344,26 +368,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("fileIdAfter");
-        QTest::newRow("download fails: file_id kept") << int(service::Fault::Status500) << 8;
-        QTest::newRow("connection cut: file_id kept") << int(service::Fault::Truncated) << 8;
-        QTest::newRow("unpack fails: file_id 0") << int(service::Fault::LyingLength) << 0;
+        QTest::addColumn<bool>("realDelay"); // one start waits out the real half second
+        QTest::newRow("download fails: file_id kept") << int(service::Fault::Status500) << 8 << true;
+        QTest::newRow("connection cut: file_id kept") << int(service::Fault::Truncated) << 8 << false;
+        QTest::newRow("unpack fails: file_id 0") << int(service::Fault::LyingLength) << 0 << false;
     }
 
     void packageFailure()
     {
         QFETCH(int, fault);
         QFETCH(int, fileIdAfter);
+        QFETCH(bool, realDelay);
         m_service->setFault(service::Endpoint::Package, service::Fault(fault));
 
         qint64 shownAt = 0;
-        auto w = start(QStringLiteral("full5"), QStringLiteral("pass5"), &shownAt);
+        auto w = start(QStringLiteral("full5"), QStringLiteral("pass5"), realDelay ? &shownAt : nullptr);
         QVERIFY(w);
 
         QCOMPARE(messageTexts(), QStringList{kPackageFailed});
         QCOMPARE(m_messages[0].caption, S("오류"));
         QCOMPARE(m_messages[0].icon, ui::Icon::Error);
         // Shown by the start timer, about half a second after the window, not before it appears.
-        QVERIFY2(m_messageTimes[0] - shownAt >= 300, qPrintable(QString::number(m_messageTimes[0] - shownAt)));
+        if (realDelay)
+            QVERIFY2(m_messageTimes[0] - shownAt >= 300, qPrintable(QString::number(m_messageTimes[0] - shownAt)));
         QCOMPARE(w->JCUST.file_id, fileIdAfter);
         QVERIFY(w->S.RECOMMEND_JOHAP.empty());
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("temp.mst"))));
@@ -373,7 +400,7 @@ private Q_SLOTS:
         // Without a package no recommendation is asked for and no dialog is offered.
         m_messages.clear();
         const int gets = m_service->requestCount(service::Endpoint::RecommendGet);
-        w->btn_process->click();
+        QVERIFY(Extract(*w));
         QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);
         QCOMPARE(m_beeps, 0);
         QVERIFY(m_messages.empty());
@@ -416,8 +443,7 @@ private Q_SLOTS:
         const size_t reports = m_service->recommendReports().size();
 
         AnswerModeDialogWith("btn_modal2"); // would run a package extraction if a dialog came up
-        w->btn_process->click();
-        QTest::qWait(50);
+        QVERIFY(Extract(*w));
 
         QCOMPARE(w->JCUST.recommend_recno, 0);
         QCOMPARE(m_beeps, 0);
@@ -444,7 +470,7 @@ private Q_SLOTS:
         QCOMPARE(w->LCD991->value(), QStringLiteral("6"));
         w->edit_sno->setValue(6);
         w->edit_eno->setValue(6);
-        w->btn_process->click();
+        QVERIFY(Extract(*w));
         QCOMPARE(m_messages.size(), size_t(1));
         QCOMPARE(m_messages[0].caption, S("문의"));
         QCOMPARE(m_messages[0].buttons, ui::Buttons::YesNo);
@@ -457,7 +483,7 @@ private Q_SLOTS:
         w->no_check->setChecked(6, false); // number 7
         w->no_checkChange();
         QCOMPARE(w->LCD991->value(), QStringLiteral("5"));
-        w->btn_process->click();
+        QVERIFY(Extract(*w));
         QCOMPARE(messageTexts(),
                  QStringList{S("조합으로 구성할 숫자가 부족합니다.\n구성할 숫자를 다시 선택해주세요 !")});
         QCOMPARE(m_messages[0].caption, S("문의"));
@@ -469,9 +495,79 @@ private Q_SLOTS:
         w->edit_sno->setValue(5);
         w->edit_eno->setValue(5);
         AnswerModeDialogWith("btn_modal4");
-        w->btn_process->click();
+        QVERIFY(Extract(*w));
         QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets + 1);
         QCOMPARE(m_beeps, 1);
+    }
+
+    // A service that accepts the package request and never answers: the window keeps painting,
+    // shows the download's progress, holds the extraction button, and closes at once when asked.
+    void stallingServiceLeavesTheWindowResponsive()
+    {
+        server::SetTransferLimitsForTests(server::TransferLimits{2000, 60000, 60, 64 << 20});
+        auto restore = qScopeGuard([] { server::SetTransferLimitsForTests({2000, 5000, 2, 64 << 20}); });
+        service::FaultSettings hang;
+        hang.fault = service::Fault::Hang;
+        hang.hangMs = 30000;
+        m_service->setFault(service::Endpoint::Package, hang);
+
+        auto w = open(QStringLiteral("full5"), QStringLiteral("pass5"));
+        QVERIFY(w);
+        w->ProgressDelay->setInterval(0);
+        QTRY_VERIFY(!w->Timer1->isActive());
+        QVERIFY(w->Busy());
+        QVERIFY(w->RzTabControl1->isEnabled()); // the tick's level gating came first
+        QVERIFY(!w->btn_process->isEnabled());
+        QTRY_VERIFY(w->panel_progress->isVisible());
+        QCOMPARE(w->panel_progress->text(), S("간편 조합 받는 중"));
+        QVERIFY(!w->panel_progress->cancellable());
+
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int* n;
+            explicit PaintCounter(int* count) : n(count) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    ++*n;
+                return false;
+            }
+        } counter(&paints);
+        w->installEventFilter(&counter);
+        w->update();
+        QTRY_VERIFY(paints > 0);
+        w->edit_sno->setValue(2); // the panels take input meanwhile
+        QCOMPARE(w->edit_sno->value(), 2);
+
+        QElapsedTimer closing;
+        closing.start();
+        w->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
+        QVERIFY2(closing.elapsed() < 4000, qPrintable(QString::number(closing.elapsed())));
+        QVERIFY(!w->Busy());
+        QVERIFY(m_messages.empty()); // a cancelled download is no failure to report
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("temp.mst"))));
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("config.ini")))); // the close ran
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void packageDownloadShowsItsProgress()
+    {
+        service::FaultSettings trickle;
+        trickle.fault = service::Fault::SlowTrickle;
+        trickle.trickleDelayMs = 2;
+        m_service->setFault(service::Endpoint::Package, trickle);
+
+        auto w = open(QStringLiteral("pack4"), QStringLiteral("pass4"));
+        QVERIFY(w);
+        w->ProgressDelay->setInterval(0);
+        QTRY_VERIFY(w->panel_progress->isVisible());
+        QTRY_VERIFY(w->panel_progress->progress() > 0);
+        QVERIFY(w->panel_progress->progress() < 1000);
+        QVERIFY(!w->btn_process->isEnabled());
+        w->close();
+        QTRY_VERIFY(!w->isVisible());
+        QVERIFY(m_messages.empty());
     }
 };
 

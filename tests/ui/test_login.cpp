@@ -1,4 +1,5 @@
-// The login window against the service double on a free loopback port.
+// The login window against the service double on a free loopback port. The exchange runs off the
+// GUI thread; the tests wait for its answer to be handled.
 
 #include "u_login.h"
 
@@ -17,9 +18,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QSignalSpy>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +77,12 @@ private:
     {
         child<QLineEdit>(w, "edit_id")->setText(id);
         child<QLineEdit>(w, "edit_pw")->setText(pw);
+    }
+    // Presses "로그인" and waits until the answer has been handled.
+    static bool Login(Tfrm_login& w)
+    {
+        w.btn_loginClick();
+        return QTest::qWaitFor([&] { return !w.ExchangeRunning(); }, 10000);
     }
     static bool allControlsEnabled(Tfrm_login& w)
     {
@@ -236,6 +246,7 @@ private Q_SLOTS:
         auto w = makeWindow();
         typeLogin(*w, id, pw);
         QTest::mouseClick(child<QPushButton>(*w, "btn_login"), Qt::LeftButton);
+        QTRY_VERIFY(!w->ExchangeRunning());
 
         QCOMPARE(w->result(), int(Tfrm_login::mrYes));
         QVERIFY(!w->isVisible());
@@ -255,7 +266,7 @@ private Q_SLOTS:
         auto w = makeWindow();
         typeLogin(*w, QStringLiteral(" co nd3 "), QStringLiteral("pa ss3 "));
         child<QCheckBox>(*w, "chk_autosave")->setChecked(true);
-        w->btn_loginClick();
+        QVERIFY(Login(*w));
         QCOMPARE(w->result(), int(Tfrm_login::mrYes));
         QCOMPARE(child<QLineEdit>(*w, "edit_id")->text(), QStringLiteral("cond3"));
         QCOMPARE(child<QLineEdit>(*w, "edit_pw")->text(), QStringLiteral("pass3"));
@@ -283,7 +294,7 @@ private Q_SLOTS:
         child<ui::MarqueeStatus>(*w, "mess_panel")->setText(QStringLiteral("something else"));
         child<QWidget>(*w, "btn_login")->setFocus();
         typeLogin(*w, id, pw);
-        w->btn_loginClick();
+        QVERIFY(Login(*w));
         QCOMPARE(status(*w), S("아이디와 비밀번호를 입력하세요."));
         QCOMPARE(m_service->requestCount(service::Endpoint::Login), before);
         QVERIFY(w->isVisible());
@@ -335,7 +346,7 @@ private Q_SLOTS:
 
         auto w = makeWindow();
         typeLogin(*w, id, pw);
-        w->btn_loginClick();
+        QVERIFY(Login(*w));
 
         QCOMPARE(status(*w), statusText);
         QCOMPARE(m_messages.size(), size_t(1));
@@ -350,6 +361,9 @@ private Q_SLOTS:
         QCOMPARE(w->JCUST.login_id, QStringLiteral("FREE")); // defaults written
         QCOMPARE(w->JCUST.level, 2);
         QVERIFY(!QFile::exists(scratch()));
+        // The answer is kept as read; Memo1 shows the same lines.
+        QVERIFY(w->answerLines().value(0).contains(QStringLiteral("ERROR:")));
+        QCOMPARE(child<QPlainTextEdit>(*w, "Memo1")->toPlainText(), w->answerLines().join(QLatin1Char('\n')));
     }
 
     void serverProblems_data()
@@ -379,7 +393,7 @@ private Q_SLOTS:
         auto w = makeWindow();
         typeLogin(*w, QStringLiteral("cond3"), QStringLiteral("pass3"));
         const TCUST_INFO before = w->JCUST;
-        w->btn_loginClick();
+        QVERIFY(Login(*w));
 
         QCOMPARE(status(*w), S("서버 문제로 잠시후 시도하시기 바랍니다."));
         QVERIFY(w->isVisible());
@@ -397,7 +411,7 @@ private Q_SLOTS:
         m_service->setFault(service::Endpoint::Login, service::Fault::NonHex);
         auto w = makeWindow();
         typeLogin(*w, QStringLiteral("cond3"), QStringLiteral("pass3"));
-        w->btn_loginClick();
+        QVERIFY(Login(*w));
         QCOMPARE(w->result(), int(Tfrm_login::mrYes));
         QCOMPARE(status(*w), QStringLiteral("ZZ12NOT-HEX"));
         QCOMPARE(w->JCUST.login_id, QStringLiteral("FREE"));
@@ -410,7 +424,7 @@ private Q_SLOTS:
         m_service->setLoginAnswerPlain(QStringLiteral("short3"), {S("짧은|짧은회원|3|77")});
         auto w = makeWindow();
         typeLogin(*w, QStringLiteral("short3"), QStringLiteral("any"));
-        w->btn_loginClick();
+        QVERIFY(Login(*w));
         QCOMPARE(w->result(), int(Tfrm_login::mrYes));
         QCOMPARE(w->JCUST.level, 3);
         QCOMPARE(w->JCUST.view_recno, 77);
@@ -419,31 +433,63 @@ private Q_SLOTS:
 
     void controlsDisabledDuringExchange()
     {
-        std::optional<ControlsSeen> seen;
-        Tfrm_login* window = nullptr;
-        Tfrm_login::SetLoginExchangeForTests([&](const QString& base, const QString& id, const QString& pw,
-                                                 const QString& key, TCUST_INFO& rec) {
-            ControlsSeen s;
-            s.anyEnabled = false;
-            for (const char* n : {"edit_id", "edit_pw", "chk_autosave", "btn_login", "btn_join", "btn_exit"})
-                s.anyEnabled = s.anyEnabled || child<QWidget>(*window, n)->isEnabled();
-            s.busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            s.status = status(*window);
-            seen = s;
-            return server::RunLoginExchange(base, id, pw, key, rec);
-        });
         auto w = makeWindow();
-        window = w.get();
         typeLogin(*w, QStringLiteral("nobody"), QStringLiteral("x"));
         w->btn_loginClick();
-        Tfrm_login::SetLoginExchangeForTests({});
-
-        QVERIFY(seen.has_value());
-        QVERIFY(!seen->anyEnabled);
-        QVERIFY(seen->busyCursor);
-        QCOMPARE(seen->status, S("서버와 연결중입니다."));
+        // The request is on its way: the window is back in its event loop with the controls off.
+        QVERIFY(w->ExchangeRunning());
+        for (const char* n : {"edit_id", "edit_pw", "chk_autosave", "btn_login", "btn_join", "btn_exit"})
+            QVERIFY2(!child<QWidget>(*w, n)->isEnabled(), n);
+        QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        QCOMPARE(status(*w), S("서버와 연결중입니다."));
+        w->btn_loginClick(); // a second press while it waits sends nothing more
+        QTRY_VERIFY(!w->ExchangeRunning());
+        QCOMPARE(m_messages.size(), size_t(1));
         QVERIFY(allControlsEnabled(*w));
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // A service that accepts and never answers: the window goes on painting (its status line
+    // scrolls) and closes at once when asked, cancelling the request.
+    void stallingServiceLeavesTheWindowResponsive()
+    {
+        server::SetTransferLimitsForTests(server::TransferLimits{1000, 60000, 60, 1 << 20});
+        auto restore = qScopeGuard([] { server::SetTransferLimitsForTests({1000, 1500, 1, 1 << 20}); });
+        service::FaultSettings hang;
+        hang.fault = service::Fault::Hang;
+        hang.hangMs = 30000;
+        m_service->setFault(service::Endpoint::Login, hang);
+
+        auto w = makeWindow();
+        typeLogin(*w, QStringLiteral("cond3"), QStringLiteral("pass3"));
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int* n;
+            explicit PaintCounter(int* count) : n(count) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    ++*n;
+                return false;
+            }
+        } counter(&paints);
+        child<QWidget>(*w, "mess_panel")->installEventFilter(&counter);
+        const int requests = m_service->requestCount(service::Endpoint::Login);
+        w->btn_loginClick();
+        QTRY_VERIFY(m_service->requestCount(service::Endpoint::Login) > requests); // accepted, not answered
+        QTRY_VERIFY(paints >= 3);
+        QVERIFY(w->ExchangeRunning());
+
+        QElapsedTimer closing;
+        closing.start();
+        w->close();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(Tfrm_login::mrCancel));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        w.reset(); // waits for the cancelled request to stop
+        QVERIFY2(closing.elapsed() < 4000, qPrintable(QString::number(closing.elapsed())));
+        QVERIFY(m_messages.empty());
+        QVERIFY(!QFile::exists(scratch()));
     }
 
     void keys()
@@ -470,6 +516,7 @@ private Q_SLOTS:
             QCOMPARE(m_service->requestCount(service::Endpoint::Login), before);
             QVERIFY(w->isVisible());
             QTest::keyClick(child<QWidget>(*w, "edit_pw"), Qt::Key_Enter);
+            QTRY_VERIFY(!w->ExchangeRunning());
             QCOMPARE(m_service->requestCount(service::Endpoint::Login), before + 1);
             QCOMPARE(w->result(), int(Tfrm_login::mrYes));
         }

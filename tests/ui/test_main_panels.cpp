@@ -5,6 +5,7 @@
 #include "test_main_support.h"
 #include "w_checklist.h"
 #include "w_lcd.h"
+#include "w_progress.h"
 #include "w_spinedit.h"
 #include "w_tabpanel.h"
 #include "window_test_main.h"
@@ -307,7 +308,8 @@ void TestMainPanels::enableConditionInputsByKind()
     for (QWidget* c : w().findChildren<QWidget*>()) {
         const bool input = qobject_cast<QPushButton*>(c) || qobject_cast<QCheckBox*>(c) ||
                            qobject_cast<ui::SpinEdit*>(c) || c == w().view_fix_no || c == w().view_cool_no;
-        if (input)
+        // The progress strip's cancel button is how a running scan is stopped: it stays on.
+        if (input && !w().panel_progress->isAncestorOf(c))
             QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
     }
     QVERIFY(w().list_grp6->isEnabled());

@@ -1,6 +1,6 @@
 // The result panel of the main window: the grid and lcd_total, the result display with its random
-// sample, the header sort, the condition search run from the panels to the grid and its messages,
-// and the save of the shown lines.
+// sample, the header sort, the condition search run from the panels to the grid and its messages
+// (its scan off the GUI thread, with progress and cancel), and the save of the shown lines.
 
 #include "config.h"
 #include "display.h"
@@ -8,8 +8,9 @@
 #include "service_double.h"
 #include "test_main_support.h"
 #include "w_grid.h"
-#include "w_spinedit.h"
 #include "w_lcd.h"
+#include "w_progress.h"
+#include "w_spinedit.h"
 #include "w_tabpanel.h"
 #include "window_test_main.h"
 
@@ -93,7 +94,11 @@ private Q_SLOTS:
     void searchFoundMessages();
     void searchCountsTheExpertRatio();
     void packageResultsAreReportedFullTableNot();
-    void searchYieldsAndDefersClose();
+    void searchRunsOffTheGuiThreadAndCloseCancelsIt();
+    void cancelledSearchKeepsThePreviousResults_data();
+    void cancelledSearchKeepsThePreviousResults();
+    void longSearchShowsItsProgress();
+    void quickSearchShowsNoProgress();
     void malformedScriptReachesErrorReport();
     void overlongFormulaIsTheFormulaError();
     void saveWritesGridOrderInBlocks_data();
@@ -114,9 +119,14 @@ private:
     // Shows `recs` as a finished full-table extraction would.
     void display(const std::vector<Rec>& recs)
     {
-        w().S.ALL_JOHAP = Bytes(recs);
-        w().S.ALL_JOHAP_CNT = static_cast<int>(recs.size());
+        search::ReplaceWorkingTable(w().S, Bytes(recs));
         w().ShowResultSet();
+    }
+    // A condition search from the panels, waited for until its outcome is shown.
+    void runSearch()
+    {
+        w().RunConditionSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!w().Busy(), 20000);
     }
     QStringList column(int c)
     {
@@ -147,10 +157,19 @@ private:
     // A search over a package (no service report: file_id is 0).
     void searchPackage(const std::vector<Rec>& package, int limit)
     {
-        w().S.RECOMMEND_JOHAP = Bytes(package);
+        search::LoadPackage(w().S, Bytes(package));
         w().S.FLAG_RECOMMEND = true;
         w().JCUST.recommend_recno = limit;
-        w().RunConditionSearch();
+        runSearch();
+    }
+    // Session lists that the user setting writes into the script as formula lines: a search of
+    // the full table through the record-by-record path, long enough to watch and to cancel.
+    void openSlowConditions()
+    {
+        openConditions();
+        w().JCUST.fix_no = QStringLiteral("[1]*[2]+[3]*[4]+[5]*[6]");
+        w().JCUST.cool_no = QStringLiteral("[1]+[2]+[3]+[4]+[5]+[6]");
+        w().S.FLAG_RECOMMEND = false;
     }
     QString saveTo(const QString& name)
     {
@@ -367,6 +386,7 @@ void TestMainResults::searchRefusedInExpertSettingWithoutNumbers()
     const QStringList before = column(0);
     w().lcd_total->setValue(QStringLiteral("3"));
     w().RunConditionSearch();
+    QVERIFY(!w().Busy()); // refused before anything started
     QCOMPARE(h->messages.size(), size_t(1));
     QCOMPARE(h->messages[0].text, QStringLiteral("[당번수/장기미출수]를 확인하세요.!!"));
     QCOMPARE(h->messages[0].caption, QStringLiteral("오류"));
@@ -412,7 +432,7 @@ void TestMainResults::fullTableSearchesInARow()
     rec.view_recno = 25;
     shown(rec);
     // Design defaults: nothing found, the scanned full table stays.
-    w().RunConditionSearch();
+    runSearch();
     QCOMPARE(w().lcd_total->value(), QStringLiteral("0"));
     QCOMPARE(w().S.ALL_JOHAP_CNT, 8145060);
 
@@ -436,7 +456,7 @@ void TestMainResults::fullTableSearchesInARow()
                         }
     h->messages.clear();
     for (int round = 0; round < 2; ++round) { // the second search scans the full table again
-        w().RunConditionSearch();
+        runSearch();
         QCOMPARE(w().lcd_total->value(), QString::number(expected));
         QCOMPARE(w().S.ALL_JOHAP_CNT, int(expected));
         QCOMPARE(w().grid_viewdata->dataRowCount(), 25);
@@ -556,34 +576,149 @@ void TestMainResults::packageResultsAreReportedFullTableNot()
     QCOMPARE(reports[0].cutLottoNo, QStringLiteral("1100"));
     QCOMPARE(reports[0].list, reported.join(QLatin1Char('/')));
     QCOMPARE(w().memo_send->toPlainText(), QString());
+    QVERIFY(w().shownLines().isEmpty());
 
     // The same records as a full-table result: nothing is reported, memo_send keeps the lines.
     w().S.FLAG_RECOMMEND = false;
     display(Runs(9));
     QCOMPARE(service.recommendReports().size(), size_t(1));
     QCOMPARE(memoLines(), column(0));
+    QCOMPARE(w().shownLines(), column(0));
 }
 
-void TestMainResults::searchYieldsAndDefersClose()
+void TestMainResults::searchRunsOffTheGuiThreadAndCloseCancelsIt()
 {
     shown(Member(3));
     openConditions();
-    // Runs while the scan lets the window's messages through.
-    bool ranDuringScan = false, inputsOffDuringScan = false, cursorBusy = false, stillOpen = false;
-    QTimer::singleShot(0, &w(), [&] {
-        ranDuringScan = w().SearchRunning();
-        inputsOffDuringScan = !w().btn_process->isEnabled() && !w().btn_save->isEnabled();
-        cursorBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        w().close();
-        stillOpen = w().isVisible();
-    });
-    searchPackage(Runs(20), 5);
-    QVERIFY(ranDuringScan);
-    QVERIFY(inputsOffDuringScan);
-    QVERIFY(cursorBusy);
-    QVERIFY(stillOpen); // the close waited for the scan
-    QCOMPARE(w().lcd_total->value(), QStringLiteral("20"));
-    QVERIFY(!w().isVisible()); // and ran when it ended
+    search::LoadPackage(w().S, Bytes(Runs(20)));
+    w().S.FLAG_RECOMMEND = true;
+    w().JCUST.recommend_recno = 5;
+    w().RunConditionSearch();
+    // The call has returned while the scan runs on its own thread: the inputs are off, the
+    // hour-glass shows, and a second request does not start a second search.
+    QVERIFY(w().SearchRunning());
+    QVERIFY(!w().btn_process->isEnabled() && !w().btn_save->isEnabled());
+    QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    w().btn_processClick();
+    // Closing now cancels the search and closes once it has stopped; nothing of it is shown.
+    w().close();
+    QVERIFY(w().isVisible());
+    QTRY_VERIFY(!w().isVisible());
+    QVERIFY(!w().Busy());
+    QVERIFY(h->messages.empty());
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("0"));
+    QVERIFY(QFile::exists(h->configPath())); // the close itself ran
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainResults::cancelledSearchKeepsThePreviousResults_data()
+{
+    QTest::addColumn<bool>("escape"); // else the strip's button
+    QTest::newRow("Escape") << true;
+    QTest::newRow("button 취소") << false;
+}
+
+void TestMainResults::cancelledSearchKeepsThePreviousResults()
+{
+    QFETCH(bool, escape);
+    TCUST_INFO rec = Member(3);
+    rec.view_recno = 10;
+    shown(rec);
+    display(Runs(3));
+    w().lcd_total->setValue(QStringLiteral("3"));
+    const QStringList rows = column(0);
+    const QStringList memo = memoLines();
+    openSlowConditions();
+    w().edit_grp6_s1->setValue(1);
+    w().edit_grp6_e1->setValue(3);
+    w().edit_grp6_s2->setValue(2);
+    w().edit_grp6_e2->setValue(4);
+    const int sno = w().edit_sno->value();
+
+    w().RunConditionSearch();
+    QVERIFY(w().SearchRunning());
+    if (escape)
+        QTest::keyClick(&w(), Qt::Key_Escape);
+    else
+        w().panel_progress->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->click();
+    QTRY_VERIFY(!w().Busy());
+
+    QVERIFY(h->messages.empty());
+    QCOMPARE(column(0), rows);
+    QCOMPARE(memoLines(), memo);
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("3"));
+    QCOMPARE(w().S.ALL_JOHAP_CNT, 3);
+    QVERIFY(w().S.ALL_JOHAP == Bytes(Runs(3)));
+    QCOMPARE(w().edit_sno->value(), sno);
+    QCOMPARE(w().edit_grp6_s1->value(), 1);
+    QCOMPARE(w().edit_grp6_e1->value(), 3);
+    QCOMPARE(w().edit_grp6_s2->value(), 2);
+    QCOMPARE(w().edit_grp6_e2->value(), 4);
+    QVERIFY(w().btn_process->isEnabled() && w().edit_sno->isEnabled() && w().edit_grp6_s1->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!w().panel_progress->isVisible());
+
+    // The next search runs as usual.
+    openConditions();
+    w().JCUST.fix_no.clear();
+    w().JCUST.cool_no.clear();
+    searchPackage(Runs(8), 10);
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("8"));
+    QCOMPARE(h->messages.size(), size_t(1));
+}
+
+void TestMainResults::longSearchShowsItsProgress()
+{
+    shown(Member(3));
+    openSlowConditions();
+    w().ProgressDelay->setInterval(0); // the test does not wait out the half second
+    w().RunConditionSearch();
+    ui::ProgressStrip* strip = w().panel_progress;
+    QTRY_VERIFY(strip->isVisible());
+    QCOMPARE(strip->text(), QStringLiteral("조합 검색 중"));
+    QVERIFY(strip->cancellable());
+    QCOMPARE(strip->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->text(), QStringLiteral("취소"));
+    QVERIFY(strip->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->isEnabled());
+    // Over the foot of the grid, inside the result page: no other control moved.
+    QCOMPARE(strip->parentWidget(), w().tab_result_page);
+    QCOMPARE(strip->geometry().bottom(), w().tab_result_page->height() - 1);
+    QCOMPARE(w().btn_save->geometry(), QRect(327, 590, 315, 51));
+    QTRY_VERIFY(strip->progress() > 0);
+    // The window paints while the scan runs.
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* n;
+        explicit PaintCounter(int* count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*n;
+            return false;
+        }
+    } counter(&paints);
+    strip->installEventFilter(&counter);
+    strip->update();
+    QTRY_VERIFY(paints > 0);
+    QVERIFY(w().SearchRunning());
+    w().CancelSearch();
+    QTRY_VERIFY(!w().Busy());
+    QVERIFY(!strip->isVisible());
+}
+
+void TestMainResults::quickSearchShowsNoProgress()
+{
+    TCUST_INFO rec = Member(3);
+    rec.view_recno = 5;
+    shown(rec);
+    openConditions();
+    QCOMPARE(w().ProgressDelay->interval(), 500);
+    bool shownMeanwhile = false;
+    connect(w().ProgressDelay, &QTimer::timeout, &w(), [&] { shownMeanwhile = true; });
+    searchPackage(Runs(30), 5);
+    QCOMPARE(w().lcd_total->value(), QStringLiteral("30"));
+    QVERIFY(!shownMeanwhile);
+    QVERIFY(!w().ProgressDelay->isActive());
+    QVERIFY(!w().panel_progress->isVisible());
 }
 
 void TestMainResults::malformedScriptReachesErrorReport()

@@ -255,21 +255,22 @@ private Q_SLOTS:
         QVERIFY(!w->RzTabControl1->isEnabled());
         QCOMPARE(w->edit_eno->value(), 5);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive(), 5000);
+        w->Timer1->start(0); // the tick now (test_extract keeps one start with the real delay)
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive() && !w->Busy(), 5000);
         QCOMPARE(w->RzTabControl1->isEnabled(), panelsAfterTick);
         QCOMPARE(w->RzTabControl7->isEnabled(), panelsAfterTick);
         QCOMPARE(w->btn_process->isEnabled(), processAfterTick);
         QCOMPARE(w->edit_eno->value(), ednoAfterTick);
-        QTest::qWait(700);
-        QVERIFY(!w->Timer1->isActive()); // it never fires again
+        QVERIFY(!w->Timer1->isActive()); // stopped by its own tick: it never fires again
     }
 
     void closeReleasesTheArraysAndSavesTheSettings()
     {
         std::unique_ptr<Tfrm_main> w = openAs(QStringLiteral("full5"), QStringLiteral("pass5"));
         QVERIFY(w);
+        w->Timer1->start(0);
         w->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->S.RECOMMEND_JOHAP.empty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->S.RECOMMEND_JOHAP.empty() && !w->Busy(), 5000);
         w->edit_eno->setValue(3);
         w->close();
         QVERIFY(w->S.RECOMMEND_JOHAP.empty());
@@ -286,7 +287,11 @@ private Q_SLOTS:
         bool sawMain = false;
         std::function<void()> closeMainWhenReady = [&] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* m = qobject_cast<Tfrm_main*>(top); m && m->isVisible() && !m->Timer1->isActive()) {
+                if (auto* m = qobject_cast<Tfrm_main*>(top); m && m->isVisible()) {
+                    if (m->Timer1->isActive() && m->Timer1->interval() > 0)
+                        m->Timer1->start(0);
+                    if (m->Timer1->isActive() || m->Busy())
+                        break;
                     sawMain = true;
                     m->close();
                     return;

@@ -11,7 +11,9 @@
 // numbers) or the engine showed a diagnostic (formula error, tally guard) on stderr; 2 bad input,
 // with a one-line error on stderr.
 
+#include "display.h"
 #include "engine.h"
+#include "pipeline.h"
 #include "package.h"
 #include "sample.h"
 #include "savedsettings.h"
@@ -170,11 +172,10 @@ int Search(int argc, char** argv)
     if (scriptPath && (poolList || !fix.empty() || !cool.empty() || printScript))
         throw BadInput{"--pool, --fix, --cool and --print-script go with --settings"};
 
-    std::vector<std::u16string> script;
-    search::SpecialConditions specials;
+    search::SearchRequest request;
     if (scriptPath) {
-        script = ScriptLines(ReadWholeFile(*scriptPath, 64ll << 20));
-        if (script.empty())
+        request.script = ScriptLines(ReadWholeFile(*scriptPath, 64ll << 20));
+        if (request.script.empty())
             throw BadInput{"script file '" + *scriptPath + "' has no lines"};
     } else {
         if (!QFileInfo(Local(*settingsPath)).isFile())
@@ -187,7 +188,7 @@ int Search(int argc, char** argv)
             settings.no_check = PoolFromList(*poolList);
         settings.fix_no = QString::fromStdString(fix);
         settings.cool_no = QString::fromStdString(cool);
-        const conditions::ConditionScript built = conditions::BuildConditionScript(settings);
+        conditions::ConditionScript built = conditions::BuildConditionScript(settings);
         if (printScript) {
             std::string out;
             for (const auto& line : built.lines)
@@ -196,62 +197,47 @@ int Search(int argc, char** argv)
             Write(out);
             return 0;
         }
-        const bool expert = settings.list_grp6 == conditions::kExpertSetting;
-        if (expert && (settings.fix_no.isEmpty() || settings.cool_no.isEmpty())) {
-            std::cerr << "quibrant-cli: [당번수/장기미출수]를 확인하세요.!!\n";
+        if (conditions::ExpertSettingLacksNumbers(settings)) {
+            std::cerr << "quibrant-cli: " << results::kCheckFixedAbsentText << '\n';
             return kRefused;
         }
-        script = built.lines;
-        specials = conditions::SpecialConditionsOf(settings);
-        if (script.empty()) {
+        if (built.lines.empty()) {
             Write("found 0\n");
             return 0;
         }
+        request = conditions::ConditionSearchRequest(settings, std::move(built.lines));
     }
+    if (required >= 0)
+        request.requiredCount = static_cast<int>(required);
+    const std::u16string fixNo = request.specials.fix_no, coolNo = request.specials.cool_no;
+    request.rejectRefusedFormulas = true; // a formula the search would refuse is a malformed script here
 
     search::SearchState s;
-    bool diagnostic = false;
-    s.PlainMessage = [&](const std::u16string& text) {
-        std::cerr << "quibrant-cli: " << search::ToUtf8(text) << '\n';
-        diagnostic = true;
-    };
     if (packagePath) {
         const server::UnpackResult unpacked = server::UnpackPackageStream(ReadWholeFile(*packagePath, 64ll << 20));
         if (!unpacked.ok)
             throw BadInput{"damaged package '" + *packagePath + "': " + unpacked.error.toStdString()};
-        s.RECOMMEND_JOHAP.assign(unpacked.records.begin(), unpacked.records.end());
+        search::LoadPackage(s, search::ByteArray(unpacked.records.begin(), unpacked.records.end()));
         s.FLAG_RECOMMEND = true;
     }
-    search::FillWorkingTable(s);
-    try {
-        search::ReadConditionScript(s, script);
-    } catch (const search::ScriptError& e) {
-        throw BadInput{e.what()};
-    }
-    // A formula the search would refuse is a malformed script here.
-    if (!s.tables.refusedFormulas.empty())
-        throw BadInput{s.tables.refusedFormulas.front().what()};
-    const int requiredCount =
-        required >= 0 ? static_cast<int>(required) : search::RequiredConditionCount(s.ALL_FILTER_CNT, specials);
-    const int found = search::ScanAndTally(s, specials, nullptr, requiredCount);
-    if (found > 0)
-        search::KeepRecordsInPlace(s, 0);
-    else
-        s.ALL_JOHAP_CNT = 0;
-    // Only the result set is needed from here on.
-    s.SUM_JOHAP_RESULT = search::IntArray();
-    s.foundRecords = search::ByteArray();
+    search::SearchOutcome outcome = search::RunSearch(s, std::move(request));
+    if (outcome.status == search::SearchOutcome::Status::ScriptRejected)
+        throw BadInput{outcome.error};
+    for (const std::u16string& text : outcome.diagnostics)
+        std::cerr << "quibrant-cli: " << search::ToUtf8(text) << '\n';
+    search::CommitSearch(s, outcome);
+    search::TrimSearchMemory(s); // only the result set is needed from here on
 
-    Write("found " + std::to_string(found) + "\n");
-    if (s.ALL_JOHAP_CNT > 0) {
+    Write("found " + std::to_string(outcome.found) + "\n");
+    if (outcome.found > 0) {
         if (all) {
             for (int r = 0; r < s.ALL_JOHAP_CNT; ++r)
                 Write(results::CombinationText(s.ALL_JOHAP.data() + 6 * r) + "\n");
         } else {
             if (seed >= 0)
                 results::SeedProgramRandom(static_cast<std::uint64_t>(seed));
-            const auto sample = results::DrawSample(s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, static_cast<int>(limit),
-                                                    specials.fix_no, specials.cool_no, results::ProgramRandom());
+            const auto sample = results::DrawSample(s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, static_cast<int>(limit), fixNo,
+                                                    coolNo, results::ProgramRandom());
             std::string out;
             for (const auto& row : sample.rows)
                 (out += row.combination) += '\n';
@@ -260,7 +246,7 @@ int Search(int argc, char** argv)
     }
     if (std::fflush(stdout) != 0)
         throw BadInput{"cannot write the result"};
-    return diagnostic ? kRefused : 0;
+    return outcome.diagnostics.empty() ? 0 : kRefused;
 }
 
 void WriteOut(const std::string& path, const QByteArray& bytes)

@@ -1,0 +1,78 @@
+#pragma once
+// The condition search as one operation, for every front end (the main window, quibrant-cli, the
+// benchmarks): working table, script read, scan with the special passes, tally and found records,
+// with a progress and cancel hook. The count, the diagnostics and a malformed script's error come
+// back as a value; nothing is shown from here.
+//
+// A run does not replace the result set. RunSearch leaves the state holding the scanned table; the
+// caller then either commits the outcome (the found records become ALL_JOHAP) or rolls it back (the
+// state is as it was before the run). So a window that searches on another thread decides on its
+// own thread, when the outcome arrives, whether it still wants it.
+
+#include "engine.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace search {
+
+// What a run is for. The steps stay the same whatever the goal; a goal only decides what is
+// gathered on the way and whether the state keeps the run (a count per condition would be one more).
+enum class SearchGoal {
+    FoundRecords, // the result set: the found records in table order (commit them)
+    CountOnly,    // how many, nothing else: no found records gathered, the state left as it was
+};
+
+struct SearchRequest {
+    std::vector<std::u16string> script; // the condition script, a line each
+    SpecialConditions specials;         // the passes read from the check boxes
+    int requiredCount = -1;             // < 0: RequiredConditionCount(group lines of the script, specials)
+    SearchGoal goal = SearchGoal::FoundRecords;
+    // A formula the reader refuses (too long) is a malformed script for this caller, instead of the
+    // formula error the window shows once while the line holds for no record.
+    bool rejectRefusedFormulas = false;
+};
+
+// Called on the thread that runs the search.
+struct SearchControl {
+    std::function<void(int permille)> progress; // 0..1000, rising
+    const std::atomic<bool>* cancel = nullptr;  // set from any thread: the run stops at its next check
+};
+
+struct SearchOutcome {
+    enum class Status {
+        Done,           // scanned and tallied
+        Cancelled,      // stopped by the cancel flag; the state is as before the run
+        ScriptRejected, // the script is malformed; nothing was scanned (a search leaves the working table filled)
+    } status = Status::Done;
+    int found = 0;                           // records that meet every condition
+    int requiredCount = 0;                   // the count the tally used
+    std::vector<std::int32_t> histogram;     // records per miss count (SUM_GROUP_RESULT)
+    std::vector<std::u16string> diagnostics; // formula errors and the tally guard, in the order raised
+    std::string error;                       // ScriptRejected: the reader's message (line and field)
+    int errorLine = 0;                       // ScriptRejected: 1-based
+    ByteArray records;                       // FoundRecords: the found records, in table order
+
+    // What RollBackSearch puts back; filled and used by the pipeline only.
+    struct Previous {
+        bool held = false;
+        bool fullTable = false; // ALL_JOHAP was the full table: it stays where the run left it
+        ByteArray table;        // ALL_JOHAP otherwise
+        std::vector<std::int32_t> histogram;
+        int filterCount = 0;
+    } previous;
+};
+
+// Runs the whole search over the package (FLAG_RECOMMEND) or the full table. Exceptions other
+// than a malformed script (out of memory) leave the state to ReleaseWorkingArrays or DropSearchArrays.
+SearchOutcome RunSearch(SearchState& s, SearchRequest request, const SearchControl& control = {});
+// A Done outcome becomes the state: ALL_JOHAP := the found records when any were found, otherwise
+// it keeps the scanned table. Other outcomes: nothing to do.
+void CommitSearch(SearchState& s, SearchOutcome& outcome);
+// Puts back what the run found in the state (ALL_JOHAP, ALL_FILTER_CNT, SUM_GROUP_RESULT), for a
+// Done outcome that its caller no longer wants. Cancelled outcomes are rolled back already.
+void RollBackSearch(SearchState& s, SearchOutcome& outcome);
+
+} // namespace search
