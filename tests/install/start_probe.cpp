@@ -67,6 +67,11 @@ int main(int argc, char* argv[])
         Print("loaded id", id ? id->text() : QString());
         if (auto* button = login.findChild<QAbstractButton*>(QStringLiteral("btn_login")))
             button->click();
+        // The exchange runs off the GUI thread: wait for its answer in the login's own loop.
+        QElapsedTimer waited;
+        waited.start();
+        while (login.ExchangeRunning() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         if (login.isVisible())
             login.done(Tfrm_login::mrNo);
     };

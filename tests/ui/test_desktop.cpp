@@ -556,7 +556,8 @@ private Q_SLOTS:
             auto* loginButton = child<QPushButton>(login, "btn_login");
             loginButton->setFocus();
             QTest::keyClick(loginButton, Qt::Key_Return);
-            QCOMPARE(exchanges, 1);
+            QTRY_COMPARE(exchanges, 1); // the exchange runs off the GUI thread
+            QTRY_VERIFY(!login.ExchangeRunning());
             auto* exit = child<QPushButton>(login, "btn_exit");
             exit->setFocus();
             QTest::keyClick(exit, Qt::Key_Enter, Qt::KeypadModifier);

@@ -180,6 +180,7 @@ private Q_SLOTS:
                 box->setChecked(false);
             }
             ui::SubmitLogin(login, QStringLiteral("cond3"), QStringLiteral("pass3"));
+            QTRY_VERIFY_WITH_TIMEOUT(!login.ExchangeRunning(), 10000); // the exchange runs off the GUI thread
             if (login.isVisible())
                 login.done(Tfrm_login::mrNo);
         };
