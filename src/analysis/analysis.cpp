@@ -100,16 +100,21 @@ QString ConditionName(ConditionId id)
     return {};
 }
 
-QString RefusalOf(const conditions::ConditionSettings& settings)
+QString SearchRefusalOf(const conditions::ConditionSettings& settings)
 {
     if (conditions::ExpertSettingLacksNumbers(settings))
         return QStringLiteral("전문가 설정에 필요한 당번수/미출수가 없습니다");
+    return {};
+}
+
+QString ExtractionRefusalOf(const conditions::ConditionSettings& settings)
+{
     int pool = 0;
     for (bool b : settings.no_check)
         pool += b ? 1 : 0;
     if (pool < settings.edit_sno)
         return QStringLiteral("조합으로 구성할 숫자가 부족합니다");
-    return {};
+    return SearchRefusalOf(settings);
 }
 
 search::SearchRequest RequestOf(const conditions::ConditionSettings& settings)
@@ -120,7 +125,7 @@ search::SearchRequest RequestOf(const conditions::ConditionSettings& settings)
 LiveCount CountLive(const conditions::ConditionSettings& settings, const search::SearchControl& control)
 {
     LiveCount count;
-    count.reason = RefusalOf(settings);
+    count.reason = ExtractionRefusalOf(settings);
     if (!count.reason.isEmpty()) {
         count.status = Outcome::Status::Refused;
         return count;
@@ -156,7 +161,7 @@ ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const s
 {
     ConditionAnalysis a;
     a.drawCount = static_cast<int>(draws.size());
-    a.reason = RefusalOf(settings);
+    a.reason = SearchRefusalOf(settings);
     if (!a.reason.isEmpty()) {
         a.status = Outcome::Status::Refused;
         return a;
@@ -210,7 +215,7 @@ BackTest RunBackTest(const conditions::ConditionSettings& settings, const std::v
 {
     BackTest t;
     t.drawCount = static_cast<int>(draws.size());
-    t.reason = RefusalOf(settings);
+    t.reason = SearchRefusalOf(settings);
     if (!t.reason.isEmpty()) {
         t.status = Outcome::Status::Refused;
         return t;

@@ -31,9 +31,12 @@ enum class ConditionId {
 // Its short name, as the analysis table and chart show it ("번호대", "홀짝", ...).
 QString ConditionName(ConditionId id);
 
-// Why "조합 추출 하기" would refuse these settings before any search, or an empty text: the expert
-// setting without fixed or long-absent numbers, or fewer pool numbers than the pool range starts at.
-QString RefusalOf(const conditions::ConditionSettings& settings);
+// Why the condition search would not start for these settings, or an empty text: the expert
+// setting without fixed or long-absent numbers.
+QString SearchRefusalOf(const conditions::ConditionSettings& settings);
+// Why "조합 추출 하기" would refuse them before any search, or an empty text: fewer pool numbers
+// than the pool range starts at, or the search's own refusal.
+QString ExtractionRefusalOf(const conditions::ConditionSettings& settings);
 
 struct Outcome {
     enum class Status {
@@ -46,7 +49,7 @@ struct Outcome {
 };
 
 // The live count: the full-table combinations that meet the settings' conditions, exactly what a
-// condition search over the full table reports as found.
+// condition search over the full table reports as found; Refused where the extraction would refuse.
 struct LiveCount : Outcome {
     std::int64_t found = 0;
 };
@@ -77,7 +80,8 @@ struct ConditionAnalysis : Outcome {
 };
 
 // Every condition alone over the full table and over the draws, all together, and each draw's
-// verdict. Takes about as long as one condition search over the full table.
+// verdict; Refused where the search would not start. Takes about as long as one condition search
+// over the full table.
 ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const std::vector<draws::Draw>& draws,
                           const search::SearchControl& control = {});
 

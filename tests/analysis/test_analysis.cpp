@@ -141,7 +141,7 @@ TEST(LiveCount, EqualsWhatTheSearchFindsOnRandomSettings)
             s.edit_grp6_e1 = 40;
         }
         SCOPED_TRACE("settings " + std::to_string(i));
-        if (!analysis::RefusalOf(s).isEmpty())
+        if (!analysis::ExtractionRefusalOf(s).isEmpty())
             continue;
         const analysis::LiveCount count = analysis::CountLive(s);
         ASSERT_EQ(count.status, analysis::Outcome::Status::Done);
@@ -164,7 +164,14 @@ TEST(LiveCount, SaysWhyTheSearchWouldRefuse)
     pool.no_check[0] = pool.no_check[1] = pool.no_check[2] = true;
     EXPECT_EQ(analysis::LiveCountText(analysis::CountLive(pool)),
               QStringLiteral("추출 불가: 조합으로 구성할 숫자가 부족합니다"));
-    pool.edit_sno = 3; // three numbers for a range starting at three: the search runs
+    // The search itself runs (and keeps nothing): the analysis shows what the pool costs.
+    const analysis::ConditionAnalysis a = analysis::Analyse(pool, draws::BuiltInDraws());
+    ASSERT_EQ(a.status, analysis::Outcome::Status::Done);
+    EXPECT_EQ(a.combinations, 0);
+    ASSERT_EQ(a.rows.size(), 9u);
+    EXPECT_EQ(a.rows[6].id, ConditionId::Pool);
+    EXPECT_EQ(a.rows[6].combinations, 0);
+    pool.edit_sno = 3; // three numbers for a range starting at three
     EXPECT_EQ(analysis::CountLive(pool).status, analysis::Outcome::Status::Done);
 
     EXPECT_EQ(analysis::Analyse(expert, draws::BuiltInDraws()).status, analysis::Outcome::Status::Refused);
