@@ -210,6 +210,20 @@ ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const s
     return a;
 }
 
+LiveCount LiveCountOf(const conditions::ConditionSettings& settings, const ConditionAnalysis& analysis)
+{
+    LiveCount count;
+    count.reason = ExtractionRefusalOf(settings);
+    if (!count.reason.isEmpty()) {
+        count.status = Outcome::Status::Refused;
+        return count;
+    }
+    count.status = analysis.status;
+    count.reason = analysis.reason;
+    count.found = analysis.combinations;
+    return count;
+}
+
 BackTest RunBackTest(const conditions::ConditionSettings& settings, const std::vector<draws::Draw>& draws,
                      const search::SearchControl& control)
 {

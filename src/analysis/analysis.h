@@ -85,6 +85,9 @@ struct ConditionAnalysis : Outcome {
 ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const std::vector<draws::Draw>& draws,
                           const search::SearchControl& control = {});
 
+// The live count an analysis of these settings gives (Refused where the extraction would refuse).
+LiveCount LiveCountOf(const conditions::ConditionSettings& settings, const ConditionAnalysis& analysis);
+
 // The back-test alone: the draws that meet every condition, in draw order.
 struct BackTest : Outcome {
     std::vector<draws::Draw> passed;

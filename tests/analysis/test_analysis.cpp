@@ -168,6 +168,7 @@ TEST(LiveCount, SaysWhyTheSearchWouldRefuse)
     const analysis::ConditionAnalysis a = analysis::Analyse(pool, draws::BuiltInDraws());
     ASSERT_EQ(a.status, analysis::Outcome::Status::Done);
     EXPECT_EQ(a.combinations, 0);
+    EXPECT_EQ(analysis::LiveCountOf(pool, a).status, analysis::Outcome::Status::Refused);
     ASSERT_EQ(a.rows.size(), 9u);
     EXPECT_EQ(a.rows[6].id, ConditionId::Pool);
     EXPECT_EQ(a.rows[6].combinations, 0);
