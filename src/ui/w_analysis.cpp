@@ -10,6 +10,7 @@
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLegend>
+#include <QTextDocument>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -48,8 +49,12 @@ AnalysisView::AnalysisView(const QString& name, QWidget* parent) : QScrollArea(p
 {
     setObjectName(name);
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
+    // The content is sized by relayout(): a scroll area that resizes its widget itself leaves
+    // word-wrapped texts too little height.
+    setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always there, so that the width of the texts does not change with their height.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus); // the keyboard scrolls it
 
     auto* content = new QWidget(this);
@@ -73,8 +78,12 @@ AnalysisView::AnalysisView(const QString& name, QWidget* parent) : QScrollArea(p
     m_chart->setBackgroundRoundness(0);
     m_chart->setMargins(QMargins(0, 0, 4, 0));
     m_chart->layout()->setContentsMargins(0, 0, 0, 0);
-    m_chart->legend()->setAlignment(Qt::AlignTop);
-    m_chart->legend()->setFont(GulimCheFont(11));
+    // The legend is a line of text above the chart: in the order the bars stand in each pair.
+    m_chart->legend()->hide();
+    m_legend = MakeLabel(QStringLiteral("lbl_analysis_legend"), content);
+    m_legend->setText(QStringLiteral("<font color=\"%1\">■</font> 전체 조합 중 &nbsp;&nbsp;"
+                                     "<font color=\"%2\">■</font> 역대 당첨번호 중")
+                          .arg(kCombinationColour.name(), kDrawColour.name()));
     m_chartView = new QChartView(m_chart, content);
     m_chartView->setObjectName(QStringLiteral("view_analysis_chart"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
@@ -89,6 +98,7 @@ AnalysisView::AnalysisView(const QString& name, QWidget* parent) : QScrollArea(p
     layout->addWidget(m_status);
     layout->addWidget(m_message);
     layout->addWidget(m_summary);
+    layout->addWidget(m_legend);
     layout->addWidget(m_chartView);
     layout->addWidget(m_table);
     layout->addWidget(m_draws);
@@ -103,12 +113,32 @@ void AnalysisView::showMessage(const QString& text)
     m_message->setText(text);
     m_message->show();
     m_summary->hide();
+    m_legend->hide();
     m_chartView->hide();
     m_table->hide();
     m_draws->hide();
     m_tableRows.clear();
     m_drawLines.clear();
     setStale(false);
+    relayout();
+}
+
+void AnalysisView::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void AnalysisView::relayout()
+{
+    QWidget* content = widget();
+    if (!content || !content->layout())
+        return;
+    const int width = viewport()->width();
+    content->layout()->activate();
+    const int height = content->layout()->hasHeightForWidth() ? content->layout()->totalHeightForWidth(width)
+                                                              : content->layout()->totalSizeHint().height();
+    content->resize(width, std::max(height, viewport()->height()));
 }
 
 QString AnalysisView::messageText() const
@@ -118,7 +148,11 @@ QString AnalysisView::messageText() const
 
 QString AnalysisView::summaryText() const
 {
-    return m_summary->isVisibleTo(widget()) ? QLabel(m_summary->text()).text() : QString();
+    if (!m_summary->isVisibleTo(widget()))
+        return {};
+    QTextDocument document;
+    document.setHtml(m_summary->text());
+    return document.toPlainText();
 }
 
 void AnalysisView::setStale(bool stale)
@@ -145,12 +179,13 @@ void AnalysisView::showAnalysis(const analysis::ConditionAnalysis& a, const QStr
     m_summary->show();
 
     fillChart(a);
+    m_legend->show();
     m_chartView->show();
 
     // The table: each condition alone, then all together.
     m_tableRows.clear();
     QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">"
-                                  "<tr><td><b>조건 (하나만)</b></td><td align=\"right\"><b>조합</b></td>"
+                                  "<tr><td><b>조건 (단독)</b></td><td align=\"right\"><b>조합</b></td>"
                                   "<td align=\"right\"><b>당첨</b></td></tr>");
     auto row = [&](const QString& name, std::int64_t combinations, int draws, bool bold) {
         const QString c = PercentText(combinations, search::kFullTableCount);
@@ -192,6 +227,7 @@ void AnalysisView::showAnalysis(const analysis::ConditionAnalysis& a, const QStr
     m_draws->setText(list);
     m_draws->show();
     setStale(false);
+    relayout();
 }
 
 void AnalysisView::fillChart(const analysis::ConditionAnalysis& a)
@@ -217,6 +253,7 @@ void AnalysisView::fillChart(const analysis::ConditionAnalysis& a)
         *combinations << Percent(it->combinations, search::kFullTableCount);
         *pastDraws << Percent(it->draws, a.drawCount);
     }
+    // The first set is drawn lowest in each pair: the combinations' bar stands above the draws'.
     auto* series = new QHorizontalBarSeries();
     series->append(pastDraws);
     series->append(combinations);
@@ -226,6 +263,7 @@ void AnalysisView::fillChart(const analysis::ConditionAnalysis& a)
     auto* names = new QBarCategoryAxis();
     names->append(categories);
     names->setLabelsFont(GulimCheFont(11));
+    names->setTruncateLabels(false); // the names are short; cut, they would say nothing
     names->setGridLineVisible(false);
     auto* share = new QValueAxis();
     share->setRange(0, 100);
@@ -236,8 +274,8 @@ void AnalysisView::fillChart(const analysis::ConditionAnalysis& a)
     m_chart->addAxis(share, Qt::AlignBottom);
     series->attachAxis(names);
     series->attachAxis(share);
-    // Room for two bars per condition, the legend and the scale.
-    m_chartView->setFixedHeight(static_cast<int>(categories.size()) * 22 + 64);
+    // Room for two bars per condition and the scale.
+    m_chartView->setFixedHeight(static_cast<int>(categories.size()) * 22 + 40);
 }
 
 } // namespace ui

@@ -38,12 +38,18 @@ public:
     QChart* chart() const { return m_chart; }
     bool stale() const { return m_stale; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void fillChart(const analysis::ConditionAnalysis& result);
+    // The content as wide as the view and as tall as its wrapped texts need.
+    void relayout();
 
     QLabel* m_status = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_summary = nullptr;
+    QLabel* m_legend = nullptr;
     QChartView* m_chartView = nullptr;
     QChart* m_chart = nullptr;
     QLabel* m_table = nullptr;

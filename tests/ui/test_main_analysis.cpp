@@ -13,6 +13,7 @@
 #include "w_tabpanel.h"
 #include "window_test_main.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QCheckBox>
@@ -246,6 +247,14 @@ private Q_SLOTS:
         QCOMPARE(series->count(), 2);
         for (QBarSet* set : series->barSets())
             QCOMPARE(set->count(), static_cast<int>(a.rows.size()) + 1);
+        // Named by their conditions, whole, the first at the top and all together at the foot.
+        auto* names = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
+        QVERIFY(names);
+        QVERIFY(!names->truncateLabels());
+        QStringList expectedNames{QStringLiteral("모든 조건")};
+        for (auto it = a.rows.rbegin(); it != a.rows.rend(); ++it)
+            expectedNames << it->name;
+        QCOMPARE(names->categories(), expectedNames);
 
         // A change while the page is shown: analysed again after the pause, the old values marked
         // out of date while that runs.
