@@ -412,6 +412,13 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
     std::uint8_t ratioKind[46] = {};
     for (int n = 1; n <= 45; ++n)
         ratioKind[n] = static_cast<std::uint8_t>(((p.fixMask >> n) & 1) * 2 + ((p.coolMask >> n) & 1));
+    // How many sixth numbers above e are of each ratio kind and end in each final digit.
+    int kindAbove[46][4] = {}, digitAbove[46][10] = {};
+    for (int e = 1; e <= 45; ++e)
+        for (int f = e + 1; f <= 45; ++f) {
+            ++kindAbove[e][ratioKind[f]];
+            ++digitAbove[e][f % 10];
+        }
 
     const int G = static_cast<int>(p.groupMask.size());
     YieldPoints yieldPoints(yields, kFullTableCount, yield);
@@ -525,37 +532,70 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                             }
                         }
 
-                        // PerCondition: this prefix's records that meet each varying group and each
-                        // special condition (kept apart from `alone` so that they stay in registers).
-                        int varyHits[64];
-                        int ratioHits = 0, consecutiveHits = 0, finalHits = 0;
-                        if constexpr (kMode == FusedMode::PerCondition)
+                        if constexpr (kMode == FusedMode::PerCondition) {
+                            // The special conditions over this prefix's records at once; the
+                            // varying groups record by record (kept apart from `alone` so that the
+                            // counts stay in registers).
+                            std::int64_t special[3] = {0, 0, 0};
+                            if constexpr (kRatio)
+                                for (int k = 0; k < 4; ++k)
+                                    special[0] += ratioOk[k] * kindAbove[e][k];
+                            if constexpr (kConsecutive)
+                                special[1] = consFirst + consRest * (run - 1);
+                            if constexpr (kFinal)
+                                for (int dd = 0; dd < 10; ++dd)
+                                    special[2] += finalOkForCount[digitCount[dd]] * digitAbove[e][dd];
+                            int varyHits[64];
                             for (int k = 0; k < nv; ++k)
                                 varyHits[k] = 0;
+                            if (base + nv < G) {
+                                // Some group fails every record here: none meets all conditions.
+                                for (int f = e + 1; f <= 45; ++f) {
+                                    const std::uint64_t h = h0 ^ (flip & touch[f]);
+                                    for (int k = 0; k < nv; ++k)
+                                        varyHits[k] += static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
+                                }
+                            } else {
+                                for (int f = e + 1; f <= 45; ++f) {
+                                    const std::uint64_t h = h0 ^ (flip & touch[f]);
+                                    int pass = base;
+                                    for (int k = 0; k < nv; ++k) {
+                                        const int bit = static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
+                                        pass += bit;
+                                        varyHits[k] += bit;
+                                    }
+                                    if constexpr (kRatio)
+                                        pass += ratioOk[ratioKind[f]];
+                                    if constexpr (kConsecutive)
+                                        pass += f == e + 1 ? consFirst : consRest;
+                                    if constexpr (kFinal)
+                                        pass += finalOkForCount[digitCount[f % 10]];
+                                    matches += pass == sink.required ? 1 : 0;
+                                }
+                            }
+                            r += run;
+                            for (int k = 0; k < nv; ++k)
+                                alone[varyGroup[k]] += varyHits[k];
+                            if constexpr (kRatio)
+                                alone[p.ratioSlot] += special[0];
+                            if constexpr (kConsecutive)
+                                alone[p.consecutiveSlot] += special[1];
+                            if constexpr (kFinal)
+                                alone[p.finalSlot] += special[2];
+                            continue;
+                        }
+
                         for (int f = e + 1; f <= 45; ++f) {
                             const std::uint64_t h = h0 ^ (flip & touch[f]);
                             int pass = base;
-                            for (int k = 0; k < nv; ++k) {
-                                const int bit = static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
-                                pass += bit;
-                                if constexpr (kMode == FusedMode::PerCondition)
-                                    varyHits[k] += bit;
-                            }
-                            if constexpr (kRatio) {
-                                const int bit = ratioOk[ratioKind[f]];
-                                pass += bit;
-                                ratioHits += bit;
-                            }
-                            if constexpr (kConsecutive) {
-                                const int bit = f == e + 1 ? consFirst : consRest;
-                                pass += bit;
-                                consecutiveHits += bit;
-                            }
-                            if constexpr (kFinal) {
-                                const int bit = finalOkForCount[digitCount[f % 10]];
-                                pass += bit;
-                                finalHits += bit;
-                            }
+                            for (int k = 0; k < nv; ++k)
+                                pass += static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
+                            if constexpr (kRatio)
+                                pass += ratioOk[ratioKind[f]];
+                            if constexpr (kConsecutive)
+                                pass += f == e + 1 ? consFirst : consRest;
+                            if constexpr (kFinal)
+                                pass += finalOkForCount[digitCount[f % 10]];
                             if constexpr (kMode == FusedMode::Records) {
                                 const int miss = sink.required - pass;
                                 sink.sum[r] = miss;
@@ -568,16 +608,6 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                                 matches += pass == sink.required ? 1 : 0;
                             }
                             ++r;
-                        }
-                        if constexpr (kMode == FusedMode::PerCondition) {
-                            for (int k = 0; k < nv; ++k)
-                                alone[varyGroup[k]] += varyHits[k];
-                            if constexpr (kRatio)
-                                alone[p.ratioSlot] += ratioHits;
-                            if constexpr (kConsecutive)
-                                alone[p.consecutiveSlot] += consecutiveHits;
-                            if constexpr (kFinal)
-                                alone[p.finalSlot] += finalHits;
                         }
                     }
                 }

@@ -115,6 +115,12 @@ done
 grep -q "line 3: number 46 in field n6 is outside 1..45" <("$cli" backtest --settings "$tmp/user.ini" --draws "$tmp/bad.csv" 2>&1)
 check "the CSV error names its line" $?
 
+expect_status "draws" 0 "$cli" draws
+cmp -s "$tmp/out" "$draws_csv"; check "draws prints the built-in table" $?
+{ cat "$tmp/out"; echo "1231,4,11,19,27,33,40,8"; } >"$tmp/added.csv"
+expect_status "a draw added to the printed table" 0 "$cli" backtest --settings "$tmp/user.ini" --draws "$tmp/added.csv"
+head -1 "$tmp/out" | grep -qE '^passed [0-9]+ of 1231 draws$'; check "the added draw counts" $?
+
 expect_status "analyse" 0 "$cli" analyse --settings "$tmp/user.ini"
 # bands, repeats, odd:even, low:high, pool; the totals; the ratio
 [ "$(wc -l <"$tmp/out")" -eq 7 ] && head -1 "$tmp/out" | grep -qP '^번호대\t4591350\t56.4 %\t[0-9]+\t[0-9.]+ %$' &&

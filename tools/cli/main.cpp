@@ -4,6 +4,7 @@
 //                        [--print-script]) [--package PACKAGE] [--required N] [--all | --limit N] [--seed S]
 //   quibrant-cli backtest --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV]
 //   quibrant-cli analyse --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV] [--json]
+//   quibrant-cli draws                  the built-in table of past draws, as a CSV file
 //   quibrant-cli unpack PACKAGE OUT     the bytes a downloaded package unpacks to
 //   quibrant-cli pack RECORDS OUT       a package file made from raw six-byte records
 //
@@ -58,6 +59,7 @@ constexpr const char* kUsage =
     "[--print-script]) [--package FILE] [--required N] [--all | --limit N] [--seed S]\n"
     "       quibrant-cli backtest --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV]\n"
     "       quibrant-cli analyse --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV] [--json]\n"
+    "       quibrant-cli draws\n"
     "       quibrant-cli unpack PACKAGE OUT\n"
     "       quibrant-cli pack RECORDS OUT";
 
@@ -412,6 +414,17 @@ int Analyse(int argc, char** argv)
     return 0;
 }
 
+// The built-in draws as the CSV file they were read from: the start of a member's own draws.csv.
+int Draws(int argc, char**)
+{
+    if (argc != 0)
+        throw BadInput{std::string("draws takes no arguments\n") + kUsage};
+    Write(std::string(draws::BuiltInDrawsCsv()));
+    if (std::fflush(stdout) != 0)
+        throw BadInput{"cannot write the result"};
+    return 0;
+}
+
 void WriteOut(const std::string& path, const QByteArray& bytes)
 {
     std::string error;
@@ -456,6 +469,8 @@ int main(int argc, char** argv)
             return Backtest(argc - 2, argv + 2);
         if (command == "analyse")
             return Analyse(argc - 2, argv + 2);
+        if (command == "draws")
+            return Draws(argc - 2, argv + 2);
         if (command == "unpack")
             return Unpack(argc - 2, argv + 2);
         if (command == "pack")
