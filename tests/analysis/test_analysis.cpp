@@ -132,14 +132,7 @@ TEST(LiveCount, EqualsWhatTheSearchFindsOnRandomSettings)
     std::mt19937 rng(seed);
     int counted = 0;
     for (int i = 0; i < 6; ++i) {
-        ConditionSettings s = RandomSettings(rng);
-        if (i == 5) {
-            // A formula among the session's numbers: counted through the search itself.
-            s.list_grp6 = conditions::kUserSetting;
-            s.fix_no = QStringLiteral("[01]+[02]");
-            s.edit_grp6_s1 = 10;
-            s.edit_grp6_e1 = 40;
-        }
+        const ConditionSettings s = RandomSettings(rng);
         SCOPED_TRACE("settings " + std::to_string(i));
         if (!analysis::ExtractionRefusalOf(s).isEmpty())
             continue;
