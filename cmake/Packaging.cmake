@@ -56,11 +56,9 @@ if(TARGET quibrant-cli)
 endif()
 install(FILES ${_pkg}/debian/copyright ${_out}/gz/changelog.gz DESTINATION ${_docdir} COMPONENT program)
 
-# Data the program reads (the built-in table of draws, once there is one) lies in data/ and is
-# installed to <prefix>/share/quibrant, where session::ShippedDataFile finds it.
-if(EXISTS ${PROJECT_SOURCE_DIR}/data)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quibrant COMPONENT program)
-endif()
+# data/draws.csv, the table of past draws, is compiled into the programs (src/draws), so nothing
+# of data/ is installed: a copy in <prefix>/share/quibrant would look editable and change nothing.
+# A member's own draws.csv lives in the member's folder.
 
 if(TARGET quibrant-service)
   install(TARGETS quibrant-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT service EXCLUDE_FROM_ALL)

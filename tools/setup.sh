@@ -1,7 +1,7 @@
 # Sourced by ./test and ./run: installs the Debian packages the build needs when they are missing.
 QUIBRANT_PACKAGES=(
   cmake ninja-build g++ pkg-config python3
-  qt6-base-dev libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-nanum fonts-wine qt6-translations-l10n

@@ -1,9 +1,9 @@
 // quibrant-demo OUTDIR [ID PASSWORD]: the program's windows on the offscreen platform, driven through
-// its event loop against the service at the built-in address: a login (level 5 by default), a
-// condition search over the full table, an extraction from the member's package and the expert
-// numbers. Screenshots of the windows and dialogs and the saved result files go to OUTDIR, which
-// also serves as the program folder (userinfo.ini, config.ini and the scratch files). Prints what
-// happens and how long the start took.
+// its event loop against the service at the built-in address: a login (level 5 by default), the
+// live count, a condition search over the full table, an extraction from the member's package, the
+// condition analysis and the expert numbers. Screenshots of the windows and dialogs and the saved result files go to
+// OUTDIR, which also serves as the program folder (userinfo.ini, config.ini and the scratch files). Prints what happens
+// and how long the start took.
 
 #include "dialogs.h"
 #include "errorreport.h"
@@ -15,9 +15,11 @@
 #include "u_login.h"
 #include "u_main.h"
 #include "u_menu3_mess.h"
+#include "w_analysis.h"
 #include "w_grid.h"
 #include "w_lcd.h"
 #include "w_spinedit.h"
+#include "w_tabpanel.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -300,10 +303,44 @@ int main(int argc, char* argv[])
     };
 
     RelaxConditions(*main);
+    // The live count follows the changes after a short pause, off the GUI thread.
+    WaitUntil([&] { return !main->LiveCountRunning(); }, 60000);
+    Out() << "  live count: " << main->lbl_live_count->text() << "\n";
     step("2. condition search over the full table (bands 0..2, 1..6 pool numbers)", "btn_modal1",
          QStringLiteral("condition-search"));
     step("3. extraction from the package", "btn_modal2", QStringLiteral("package-extraction"));
-    Out() << "4. expert numbers (" << main->JCUST.best_no << ")\n";
+
+    Out() << "4. condition analysis (odd:even and low:high without 6:0 and 0:6, at most one consecutive pair)\n";
+    Out().flush();
+    RunFromEventLoop([&] {
+        for (int i : {0, 6}) {
+            main->chk_grp4[i]->setChecked(false);
+            main->chk_grp5[i]->setChecked(false);
+        }
+        main->chkg_grp3[0]->setChecked(true);
+        main->chkg_grp3[1]->setChecked(true);
+        main->tab_result->setCurrentIndex(Tfrm_main::kAnalysisTab);
+    });
+    WaitUntil([&] { return !main->LiveCountRunning(); }, 60000);
+    Out() << "  live count: " << main->lbl_live_count->text() << "\n";
+    Out() << "  " << OneLine(main->view_analysis->summaryText()) << "\n";
+    for (const QString& row : main->view_analysis->tableRows())
+        Out() << "    " << row << "\n";
+    for (const QString& line : main->view_analysis->drawLines().mid(0, 5))
+        Out() << "    " << line << "\n";
+    const QString analysisShot = QDir(outDir).filePath(QStringLiteral("condition-analysis.png"));
+    if (main->grab().save(analysisShot))
+        written << analysisShot;
+    else
+        ++failures;
+    // The whole page as it scrolls, for reading.
+    const QString pageShot = QDir(outDir).filePath(QStringLiteral("condition-analysis-page.png"));
+    if (main->view_analysis->widget()->grab().save(pageShot))
+        written << pageShot;
+    else
+        ++failures;
+
+    Out() << "5. expert numbers (" << main->JCUST.best_no << ")\n";
     Out().flush();
     RunFromEventLoop([&] { main->btn_best_no->click(); });
 

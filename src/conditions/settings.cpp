@@ -40,7 +40,7 @@ std::u16string Member(std::u16string_view list, int lo, int hi)
 }
 
 // A ratio group: the checked boxes' lines, preceded by a group line when there is at least one.
-void AppendRatioGroup(std::vector<std::u16string>& out, const std::array<bool, 7>& boxes, const char16_t* list,
+bool AppendRatioGroup(std::vector<std::u16string>& out, const std::array<bool, 7>& boxes, const char16_t* list,
                       bool countsFirstFigure, int& k)
 {
     std::vector<std::u16string> members;
@@ -51,9 +51,10 @@ void AppendRatioGroup(std::vector<std::u16string>& out, const std::array<bool, 7
         members.push_back(Member(list, n, n));
     }
     if (members.empty())
-        return;
+        return false;
     out.push_back(Group(int(members.size()), 1, 1, k++));
     out.insert(out.end(), members.begin(), members.end());
+    return true;
 }
 
 } // namespace
@@ -93,9 +94,11 @@ ConditionScript BuildConditionScript(const ConditionSettings& s)
     auto& out = script.lines;
     int k = 1;
 
+    auto& groups = script.groups;
     out.push_back(Group(5, 5, 5, k++));
     for (int b = 0; b < 5; ++b)
         out.push_back(Member(kBandLists[b], s.edit_grp1_s[b], s.edit_grp1_e[b]));
+    groups.push_back(ScriptGroup::Bands);
 
     std::u16string excluded;
     for (int i = 0; i < 10; ++i)
@@ -105,19 +108,24 @@ ConditionScript BuildConditionScript(const ConditionSettings& s)
         excluded.pop_back();
         out.push_back(Group(1, 1, 1, k++));
         out.push_back(Member(excluded, 0, 0));
+        groups.push_back(ScriptGroup::ExcludedFinalDigits);
     }
 
     out.push_back(Group(10, 0, 0, k++));
     for (const char16_t* line : kRepeatLines)
         out.emplace_back(line);
+    groups.push_back(ScriptGroup::FinalDigitRepeats);
 
-    AppendRatioGroup(out, s.chk_grp4, kOddList, true, k);
-    AppendRatioGroup(out, s.chk_grp5, kHighList, false, k);
+    if (AppendRatioGroup(out, s.chk_grp4, kOddList, true, k))
+        groups.push_back(ScriptGroup::OddEven);
+    if (AppendRatioGroup(out, s.chk_grp5, kHighList, false, k))
+        groups.push_back(ScriptGroup::LowHigh);
 
     if (!s.fix_no.isEmpty() && !s.cool_no.isEmpty() && s.list_grp6 == kUserSetting) {
         out.push_back(Group(2, 2, 2, k++));
         out.push_back(Member(s.fix_no.toStdU16String(), s.edit_grp6_s1, s.edit_grp6_e1));
         out.push_back(Member(s.cool_no.toStdU16String(), s.edit_grp6_s2, s.edit_grp6_e2));
+        groups.push_back(ScriptGroup::FixedLongAbsent);
     }
 
     std::u16string pool;
@@ -133,6 +141,7 @@ ConditionScript BuildConditionScript(const ConditionSettings& s)
         pool.pop_back();
         out.push_back(Group(1, 1, 1, k));
         out.push_back(Member(pool, s.edit_sno, s.edit_eno));
+        groups.push_back(ScriptGroup::Pool);
     }
 
     script.ALL_FILTER_CNT = search::CountGroupLines(out);

@@ -192,6 +192,8 @@ struct FusedPlan {
     bool consecOk[3] = {};
     std::uint64_t digitMask[10] = {};
     bool fixFlags[46] = {}, coolFlags[46] = {};
+    // Condition numbers of the special conditions that take part, after the groups (counts per condition).
+    int ratioSlot = -1, finalSlot = -1, consecutiveSlot = -1;
 };
 
 bool BuildFusedPlan(const ScriptTables& t, const SpecialConditions& c, FusedPlan& p)
@@ -259,6 +261,13 @@ bool BuildFusedPlan(const ScriptTables& t, const SpecialConditions& c, FusedPlan
         for (int i = 0; i < 3; ++i)
             p.consecOk[i] = c.consecutive[i];
     }
+    int slot = static_cast<int>(t.groups.size());
+    if (p.ratio)
+        p.ratioSlot = slot++;
+    if (p.finalDigit)
+        p.finalSlot = slot++;
+    if (p.consecutive)
+        p.consecutiveSlot = slot++;
     return true;
 }
 
@@ -306,12 +315,21 @@ int SpecialPassesFromBytes(const FusedPlan& p, const SpecialConditions& c, const
 }
 
 struct FusedSink {
-    std::int32_t* sum;
-    std::int64_t* hist;
-    int required;
-    ByteArray* found;
+    std::int32_t* sum = nullptr;  // Records: miss count per record
+    std::int64_t* hist = nullptr; // Records: records per miss count
+    int required = 0;
+    ByteArray* found = nullptr;
     bool collect = true; // false: the found records are not gathered (a count only)
     bool overflow = false;
+    std::int64_t matches = 0;      // Count, PerCondition: records that pass `required` conditions
+    std::int64_t* alone = nullptr; // PerCondition: records that meet each condition (plan slots)
+};
+
+// What the full-table pass produces. The evaluation of the conditions is the same in every mode.
+enum class FusedMode {
+    Records,      // a miss count per record, the histogram and the found records (the search)
+    Count,        // only how many records meet every condition; prefixes that cannot are skipped
+    PerCondition, // how many meet every condition, and how many meet each condition alone
 };
 
 inline int GroupPasses(const FusedPlan& p, std::uint64_t holding)
@@ -378,7 +396,7 @@ private:
 // five numbers the line states are worked out once for the two cases the sixth number can make
 // (it adds 0 or 1 to each line's count); each record then only flips the lines its last number
 // touches and evaluates the groups that can change.
-template <int NC, bool kRatio, bool kFinal, bool kConsecutive>
+template <int NC, bool kRatio, bool kFinal, bool kConsecutive, FusedMode kMode>
 void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const YieldFn& yield, ScanPace& pace)
 {
     __m128i lo[NC], hi[NC];
@@ -394,11 +412,21 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
     std::uint8_t ratioKind[46] = {};
     for (int n = 1; n <= 45; ++n)
         ratioKind[n] = static_cast<std::uint8_t>(((p.fixMask >> n) & 1) * 2 + ((p.coolMask >> n) & 1));
+    // How many sixth numbers above e are of each ratio kind and end in each final digit.
+    int kindAbove[46][4] = {}, digitAbove[46][10] = {};
+    for (int e = 1; e <= 45; ++e)
+        for (int f = e + 1; f <= 45; ++f) {
+            ++kindAbove[e][ratioKind[f]];
+            ++digitAbove[e][f % 10];
+        }
 
     const int G = static_cast<int>(p.groupMask.size());
     YieldPoints yieldPoints(yields, kFullTableCount, yield);
-    std::vector<std::int64_t> histEven(static_cast<size_t>(sink.required) + 1, 0), histOdd(histEven);
+    std::vector<std::int64_t> histEven(kMode == FusedMode::Records ? static_cast<size_t>(sink.required) + 1 : 0, 0),
+        histOdd(histEven);
     std::int64_t* hist2[2] = {histEven.data(), histOdd.data()};
+    std::int64_t matches = 0;
+    std::int64_t* alone = sink.alone;
 
     Lanes<NC> zero, one;
     for (int i = 0; i < NC; ++i) {
@@ -408,6 +436,7 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
     std::int64_t r = 0;
     std::uint8_t rec[6];
     std::uint64_t varyMask[64], varyAccept[64];
+    int varyGroup[64];
     for (int a = 1; a <= 40; ++a) {
         const Lanes<NC> s1 = AddLanes(zero, p.add[0][a]);
         const std::uint64_t m1 = std::uint64_t{1} << a;
@@ -437,15 +466,28 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                             s5p.v[i] = _mm_add_epi8(s5.v[i], one.v[i]);
                         const std::uint64_t h0 = HoldingLines<NC>(s5, lo, hi);
                         const std::uint64_t flip = h0 ^ HoldingLines<NC>(s5p, lo, hi);
+                        const int run = 45 - e; // records that share this prefix
                         int base = 0, nv = 0;
                         for (int g = 0; g < G; ++g) {
                             if (flip & p.groupMask[static_cast<size_t>(g)]) {
                                 varyMask[nv] = p.groupMask[static_cast<size_t>(g)];
+                                varyGroup[nv] = g;
                                 varyAccept[nv++] = p.groupAccept[static_cast<size_t>(g)];
-                            } else
-                                base += static_cast<int>((p.groupAccept[static_cast<size_t>(g)] >>
-                                                          Pop(h0 & p.groupMask[static_cast<size_t>(g)])) &
-                                                         1u);
+                            } else {
+                                const int bit = static_cast<int>((p.groupAccept[static_cast<size_t>(g)] >>
+                                                                  Pop(h0 & p.groupMask[static_cast<size_t>(g)])) &
+                                                                 1u);
+                                base += bit;
+                                if constexpr (kMode == FusedMode::PerCondition)
+                                    alone[g] += bit * run;
+                            }
+                        }
+                        if constexpr (kMode == FusedMode::Count) {
+                            // A group that fails whatever the sixth number is fails every record here.
+                            if (base + nv < G) {
+                                r += run;
+                                continue;
+                            }
                         }
                         // Special conditions for this prefix.
                         int ratioOk[4] = {0, 0, 0, 0};
@@ -466,6 +508,14 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                             consFirst = ok(r1f, r2f) ? 1 : 0;
                             consRest = ok(r1, r2) ? 1 : 0;
                         }
+                        if constexpr (kMode == FusedMode::Count) {
+                            // A special condition that no sixth number can meet fails every record here.
+                            if ((kRatio && (ratioOk[0] | ratioOk[1] | ratioOk[2] | ratioOk[3]) == 0) ||
+                                (kConsecutive && (consFirst | consRest) == 0)) {
+                                r += run;
+                                continue;
+                            }
+                        }
                         int digitCount[10] = {};
                         int finalOkForCount[6] = {};
                         if (kFinal) {
@@ -482,23 +532,80 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                             }
                         }
 
+                        if constexpr (kMode == FusedMode::PerCondition) {
+                            // The special conditions over this prefix's records at once; the
+                            // varying groups record by record (kept apart from `alone` so that the
+                            // counts stay in registers).
+                            std::int64_t special[3] = {0, 0, 0};
+                            if constexpr (kRatio)
+                                for (int k = 0; k < 4; ++k)
+                                    special[0] += ratioOk[k] * kindAbove[e][k];
+                            if constexpr (kConsecutive)
+                                special[1] = consFirst + consRest * (run - 1);
+                            if constexpr (kFinal)
+                                for (int dd = 0; dd < 10; ++dd)
+                                    special[2] += finalOkForCount[digitCount[dd]] * digitAbove[e][dd];
+                            int varyHits[64];
+                            for (int k = 0; k < nv; ++k)
+                                varyHits[k] = 0;
+                            if (base + nv < G) {
+                                // Some group fails every record here: none meets all conditions.
+                                for (int f = e + 1; f <= 45; ++f) {
+                                    const std::uint64_t h = h0 ^ (flip & touch[f]);
+                                    for (int k = 0; k < nv; ++k)
+                                        varyHits[k] += static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
+                                }
+                            } else {
+                                for (int f = e + 1; f <= 45; ++f) {
+                                    const std::uint64_t h = h0 ^ (flip & touch[f]);
+                                    int pass = base;
+                                    for (int k = 0; k < nv; ++k) {
+                                        const int bit = static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
+                                        pass += bit;
+                                        varyHits[k] += bit;
+                                    }
+                                    if constexpr (kRatio)
+                                        pass += ratioOk[ratioKind[f]];
+                                    if constexpr (kConsecutive)
+                                        pass += f == e + 1 ? consFirst : consRest;
+                                    if constexpr (kFinal)
+                                        pass += finalOkForCount[digitCount[f % 10]];
+                                    matches += pass == sink.required ? 1 : 0;
+                                }
+                            }
+                            r += run;
+                            for (int k = 0; k < nv; ++k)
+                                alone[varyGroup[k]] += varyHits[k];
+                            if constexpr (kRatio)
+                                alone[p.ratioSlot] += special[0];
+                            if constexpr (kConsecutive)
+                                alone[p.consecutiveSlot] += special[1];
+                            if constexpr (kFinal)
+                                alone[p.finalSlot] += special[2];
+                            continue;
+                        }
+
                         for (int f = e + 1; f <= 45; ++f) {
                             const std::uint64_t h = h0 ^ (flip & touch[f]);
                             int pass = base;
                             for (int k = 0; k < nv; ++k)
                                 pass += static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
-                            if (kRatio)
+                            if constexpr (kRatio)
                                 pass += ratioOk[ratioKind[f]];
-                            if (kConsecutive)
+                            if constexpr (kConsecutive)
                                 pass += f == e + 1 ? consFirst : consRest;
-                            if (kFinal)
+                            if constexpr (kFinal)
                                 pass += finalOkForCount[digitCount[f % 10]];
-                            const int miss = sink.required - pass;
-                            sink.sum[r] = miss;
-                            ++hist2[f & 1][miss];
-                            if (miss == 0) {
-                                rec[5] = static_cast<std::uint8_t>(f);
-                                Collect(sink, rec);
+                            if constexpr (kMode == FusedMode::Records) {
+                                const int miss = sink.required - pass;
+                                sink.sum[r] = miss;
+                                ++hist2[f & 1][miss];
+                                if (miss == 0) {
+                                    rec[5] = static_cast<std::uint8_t>(f);
+                                    Collect(sink, rec);
+                                }
+                            } else {
+                                matches += pass == sink.required ? 1 : 0;
                             }
                             ++r;
                         }
@@ -508,8 +615,12 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
         }
     }
     yieldPoints.reach(kFullTableCount);
-    for (int k = 0; k <= sink.required; ++k)
-        sink.hist[k] += hist2[0][k] + hist2[1][k];
+    if constexpr (kMode == FusedMode::Records) {
+        for (int k = 0; k <= sink.required; ++k)
+            sink.hist[k] += hist2[0][k] + hist2[1][k];
+    } else {
+        sink.matches += matches;
+    }
 }
 
 // Any table: the records as stored.
@@ -537,40 +648,79 @@ void FusedRecords(const FusedPlan& p, const SpecialConditions& c, const std::uin
     yieldPoints.reach(count);
 }
 
-template <int NC>
+// The full-table pass for the plan's special conditions, in the given mode.
+template <int NC, FusedMode kMode>
+void DispatchFullTable(const FusedPlan& p, FusedSink& sink, int yields, const YieldFn& yield, ScanPace& pace)
+{
+    const int kind = (p.ratio ? 4 : 0) | (p.finalDigit ? 2 : 0) | (p.consecutive ? 1 : 0);
+    switch (kind) {
+    case 0:
+        FusedFullTable<NC, false, false, false, kMode>(p, sink, yields, yield, pace);
+        break;
+    case 1:
+        FusedFullTable<NC, false, false, true, kMode>(p, sink, yields, yield, pace);
+        break;
+    case 2:
+        FusedFullTable<NC, false, true, false, kMode>(p, sink, yields, yield, pace);
+        break;
+    case 3:
+        FusedFullTable<NC, false, true, true, kMode>(p, sink, yields, yield, pace);
+        break;
+    case 4:
+        FusedFullTable<NC, true, false, false, kMode>(p, sink, yields, yield, pace);
+        break;
+    case 5:
+        FusedFullTable<NC, true, false, true, kMode>(p, sink, yields, yield, pace);
+        break;
+    case 6:
+        FusedFullTable<NC, true, true, false, kMode>(p, sink, yields, yield, pace);
+        break;
+    default:
+        FusedFullTable<NC, true, true, true, kMode>(p, sink, yields, yield, pace);
+        break;
+    }
+}
+
+template <FusedMode kMode>
+void DispatchFullTable(const FusedPlan& p, FusedSink& sink, int yields, const YieldFn& yield, ScanPace& pace)
+{
+    switch (p.chunks) {
+    case 1:
+        DispatchFullTable<1, kMode>(p, sink, yields, yield, pace);
+        break;
+    case 2:
+        DispatchFullTable<2, kMode>(p, sink, yields, yield, pace);
+        break;
+    case 3:
+        DispatchFullTable<3, kMode>(p, sink, yields, yield, pace);
+        break;
+    default:
+        DispatchFullTable<4, kMode>(p, sink, yields, yield, pace);
+        break;
+    }
+}
+
 void RunFused(SearchState& s, const FusedPlan& p, const SpecialConditions& c, FusedSink& sink, int yields,
               const YieldFn& yield, ScanPace& pace)
 {
     if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount) {
-        const int kind = (p.ratio ? 4 : 0) | (p.finalDigit ? 2 : 0) | (p.consecutive ? 1 : 0);
-        switch (kind) {
-        case 0:
-            FusedFullTable<NC, false, false, false>(p, sink, yields, yield, pace);
-            break;
-        case 1:
-            FusedFullTable<NC, false, false, true>(p, sink, yields, yield, pace);
-            break;
-        case 2:
-            FusedFullTable<NC, false, true, false>(p, sink, yields, yield, pace);
-            break;
-        case 3:
-            FusedFullTable<NC, false, true, true>(p, sink, yields, yield, pace);
-            break;
-        case 4:
-            FusedFullTable<NC, true, false, false>(p, sink, yields, yield, pace);
-            break;
-        case 5:
-            FusedFullTable<NC, true, false, true>(p, sink, yields, yield, pace);
-            break;
-        case 6:
-            FusedFullTable<NC, true, true, false>(p, sink, yields, yield, pace);
-            break;
-        default:
-            FusedFullTable<NC, true, true, true>(p, sink, yields, yield, pace);
-            break;
-        }
-    } else
-        FusedRecords<NC>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield, pace);
+        DispatchFullTable<FusedMode::Records>(p, sink, yields, yield, pace);
+        return;
+    }
+    switch (p.chunks) {
+    case 1:
+        FusedRecords<1>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield, pace);
+        break;
+    case 2:
+        FusedRecords<2>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield, pace);
+        break;
+    case 3:
+        FusedRecords<3>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield, pace);
+        break;
+    default:
+        FusedRecords<4>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield, pace);
+        break;
+    }
 }
 
 #if defined(__clang__)
@@ -1068,20 +1218,7 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const ScanControl& 
             sink.collect = control.collectFound;
             const int yields = static_cast<int>(s.tables.groups.size());
             ScanPace pace(control, 1);
-            switch (plan->chunks) {
-            case 1:
-                RunFused<1>(s, *plan, c, sink, yields, control.yield, pace);
-                break;
-            case 2:
-                RunFused<2>(s, *plan, c, sink, yields, control.yield, pace);
-                break;
-            case 3:
-                RunFused<3>(s, *plan, c, sink, yields, control.yield, pace);
-                break;
-            default:
-                RunFused<4>(s, *plan, c, sink, yields, control.yield, pace);
-                break;
-            }
+            RunFused(s, *plan, c, sink, yields, control.yield, pace);
             s.SUM_JOHAP_RESULT[static_cast<size_t>(s.ALL_JOHAP_CNT)] = 0;
             s.tables.sumPending = false;
             for (size_t d = 0; d < hist.size(); ++d)
@@ -1104,6 +1241,36 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const ScanControl& 
     ConsecutivePass(s, c, requiredCount, pace);
     pace.phase(members + 1);
     return Tally(s, requiredCount, pace);
+}
+
+bool CountFullTable(const ScriptTables& t, const SpecialConditions& c, int requiredCount, bool perCondition,
+                    const ScanControl& control, FullTableCounts& out)
+{
+#if QB_HAVE_SSE2
+    const int conditions = RequiredConditionCount(static_cast<int>(t.groups.size()), c);
+    if (!CpuHasPopcount() || requiredCount < conditions)
+        return false;
+    auto plan = std::make_unique<FusedPlan>();
+    if (!BuildFusedPlan(t, c, *plan))
+        return false;
+    FullTableCounts counts;
+    counts.alone.assign(perCondition ? static_cast<size_t>(conditions) : 0, 0);
+    FusedSink sink;
+    sink.required = requiredCount;
+    sink.collect = false;
+    sink.alone = counts.alone.data();
+    ScanPace pace(control, 1);
+    const int yields = static_cast<int>(t.groups.size());
+    if (perCondition)
+        DispatchFullTable<FusedMode::PerCondition>(*plan, sink, yields, control.yield, pace);
+    else
+        DispatchFullTable<FusedMode::Count>(*plan, sink, yields, control.yield, pace);
+    counts.matches = sink.matches;
+    out = std::move(counts);
+    return true;
+#else
+    return false;
+#endif
 }
 
 } // namespace search

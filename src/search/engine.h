@@ -128,6 +128,20 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const ScanControl& 
 // The records whose miss count is missCount (count of them expected), in table order, as a new
 // array; ALL_JOHAP is left as it is.
 ByteArray RecordsWithMissCount(SearchState& s, int count, int missCount);
+// Counts over the full table in one pass, with no working table and no per-record arrays: how
+// many records pass `requiredCount` conditions and, with perCondition, how many meet each condition
+// alone (`alone`: the script's groups in order, then the special conditions that take part: ratio,
+// final digit, consecutive). The conditions are evaluated exactly as the fused search evaluates
+// them. Returns false, having counted nothing, where the fused pass does not apply (formulas, more
+// than 64 member lines, no population-count instruction) or where requiredCount is below the
+// number of conditions (the tally guard could fire); the caller then counts through the search.
+// Throws SearchCancelled when control's cancel flag is set.
+struct FullTableCounts {
+    std::int64_t matches = 0;
+    std::vector<std::int64_t> alone;
+};
+bool CountFullTable(const ScriptTables& tables, const SpecialConditions& c, int requiredCount, bool perCondition,
+                    const ScanControl& control, FullTableCounts& out);
 // RECOMMEND_JOHAP := the package's records (empty: no package loaded).
 void LoadPackage(SearchState& s, ByteArray records);
 

@@ -80,7 +80,7 @@ SearchOutcome RunSearch(SearchState& s, SearchRequest request, const SearchContr
             out.status = SearchOutcome::Status::ScriptRejected;
             out.error = e.what();
             out.errorLine = e.line;
-            if (request.goal == SearchGoal::CountOnly) {
+            if (request.goal != SearchGoal::FoundRecords) {
                 PutBack(s, previous);
             } else {
                 DropSearchArrays(s);
@@ -97,6 +97,8 @@ SearchOutcome RunSearch(SearchState& s, SearchRequest request, const SearchContr
         out.histogram = s.SUM_GROUP_RESULT;
         if (request.goal == SearchGoal::FoundRecords && out.found > 0)
             out.records = RecordsWithMissCount(s, out.found, 0);
+        if (request.goal == SearchGoal::MissCounts)
+            out.missCounts.assign(s.SUM_JOHAP_RESULT.begin(), s.SUM_JOHAP_RESULT.begin() + s.ALL_JOHAP_CNT);
         ThrowIfCancelled(control);
         DropSearchArrays(s);
     } catch (const SearchCancelled&) {
@@ -109,7 +111,7 @@ SearchOutcome RunSearch(SearchState& s, SearchRequest request, const SearchContr
         PutBack(s, previous);
         throw;
     }
-    if (request.goal == SearchGoal::CountOnly)
+    if (request.goal != SearchGoal::FoundRecords)
         PutBack(s, previous);
     return out;
 }

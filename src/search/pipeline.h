@@ -19,10 +19,11 @@
 namespace search {
 
 // What a run is for. The steps stay the same whatever the goal; a goal only decides what is
-// gathered on the way and whether the state keeps the run (a count per condition would be one more).
+// gathered on the way and whether the state keeps the run.
 enum class SearchGoal {
     FoundRecords, // the result set: the found records in table order (commit them)
     CountOnly,    // how many, nothing else: no found records gathered, the state left as it was
+    MissCounts,   // the miss count of every record (for a small table), the state left as it was
 };
 
 struct SearchRequest {
@@ -54,6 +55,8 @@ struct SearchOutcome {
     std::string error;                       // ScriptRejected: the reader's message (line and field)
     int errorLine = 0;                       // ScriptRejected: 1-based
     ByteArray records;                       // FoundRecords: the found records, in table order
+    // MissCounts: per record, the conditions it missed (0: found; -1: not tallied after the guard fired).
+    std::vector<std::int32_t> missCounts;
 
     // What RollBackSearch puts back; filled and used by the pipeline only.
     struct Previous {

@@ -8,6 +8,7 @@
 #include "paths.h"
 #include "pool.h"
 #include "savedsettings.h"
+#include "w_analysis.h"
 #include "w_checklist.h"
 #include "w_grid.h"
 #include "w_lcd.h"
@@ -125,8 +126,10 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     setFixedSize(648, 647);
     m_scans = std::make_unique<ui::JobQueue>();
     m_transfers = std::make_unique<ui::JobQueue>();
+    m_counts = std::make_unique<ui::JobQueue>();
     connect(m_scans.get(), &ui::JobQueue::idle, this, &Tfrm_main::ResumeClose);
     connect(m_transfers.get(), &ui::JobQueue::idle, this, &Tfrm_main::ResumeClose);
+    connect(m_counts.get(), &ui::JobQueue::idle, this, &Tfrm_main::ResumeClose);
 
     RzTabControl1 = new ui::TabPanel(QStringLiteral("RzTabControl1"), U8("출현 구간 선택"), {5, 5, 315, 132}, this);
     RzTabControl2 = new ui::TabPanel(QStringLiteral("RzTabControl2"), U8("출현 끝수 선택"), {5, 143, 315, 163}, this);
@@ -147,6 +150,7 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     buildRightColumn();
     buildResultPanel();
     setTabOrderByScreen();
+    connectLiveCountTriggers();
 
     for (ui::TabPanel* panel :
          {RzTabControl1, RzTabControl2, RzTabControl3, RzTabControl4, RzTabControl5, RzTabControl6, RzTabControl7})
@@ -173,6 +177,7 @@ Tfrm_main::Tfrm_main(QWidget* parent)
 Tfrm_main::~Tfrm_main()
 {
     // A job may still use S or JCUST: stop it before they go.
+    m_counts.reset();
     m_scans.reset();
     m_transfers.reset();
 }
@@ -378,6 +383,16 @@ void Tfrm_main::buildRightColumn()
     btn_process->setToolTip(U8("설정한 조건에 맞는 조합을 추출합니다."));
     StyleXiButton(btn_process, QColor(0x20, 0x20, 0x20));
     connect(btn_process, &QPushButton::clicked, this, &Tfrm_main::btn_processClick);
+    // The live count, in the empty foot of the button: what the button would find over the full
+    // table. Clicks go through to the button.
+    lbl_live_count = new QLabel(btn_process);
+    lbl_live_count->setObjectName(QStringLiteral("lbl_live_count"));
+    lbl_live_count->setGeometry(4, 40, 307, 15);
+    lbl_live_count->setAlignment(Qt::AlignCenter);
+    lbl_live_count->setFont(ui::GulimCheFont(11));
+    lbl_live_count->setStyleSheet(QStringLiteral("color: #505050; background: transparent;"));
+    lbl_live_count->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lbl_live_count->hide();
 
     // Captioned and framed like the condition panels; its only page is the body below the tab.
     tab_result = new ui::TabPanel(QStringLiteral("tab_result"), U8("조합 검색 결과"), {327, 376, 315, 209}, this);
@@ -399,8 +414,8 @@ void Tfrm_main::buildRightColumn()
 
 void Tfrm_main::setTabOrderByScreen()
 {
-    // Tab key order follows the screen, not the order of ownership. The result panel has a single
-    // page, so it offers nothing to the keyboard but its grid.
+    // Tab key order follows the screen, not the order of ownership. The result panel's tab row comes
+    // before its page (the grid, or the analysis); the page not shown is skipped.
     QList<QWidget*> order;
     for (int b = 0; b < 5; ++b)
         order << edit_grp1_s[b] << edit_grp1_e[b];
@@ -416,7 +431,8 @@ void Tfrm_main::setTabOrderByScreen()
     order << view_fix_no << view_cool_no << edit_grp6_s1 << edit_grp6_e1 << edit_grp6_s2 << edit_grp6_e2 << list_grp6;
     for (QCheckBox* c : chk_grp6)
         order << c;
-    order << btn_best_no << no_check << edit_sno << edit_eno << btn_process << grid_viewdata << btn_save;
+    order << btn_best_no << no_check << edit_sno << edit_eno << btn_process << tab_result << grid_viewdata
+          << view_analysis << btn_save;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -453,6 +469,7 @@ void Tfrm_main::ApplyUserLevel()
         for (ui::TabPanel* panel : findChildren<ui::TabPanel*>())
             panel->setEnabled(true);
         EnableConditionInputs(true);
+        StartLiveCounting();
     } else if (rights.packageOnlyInputs) {
         EnablePackageOnlyInputs(true);
     }
@@ -484,10 +501,12 @@ void Tfrm_main::closeEvent(QCloseEvent* event)
 {
     // Running work still uses the working state: it is cancelled, and the close is done once it has
     // stopped (a scan within milliseconds, a transfer within about a second).
+    StopLiveCounting();
     if (Busy()) {
         m_closePending = true;
         m_scans->cancelAll();
         m_transfers->cancelAll();
+        m_counts->cancelAll();
         m_searchCancelled = m_searchRunning;
         event->ignore();
         return;
@@ -498,7 +517,8 @@ void Tfrm_main::closeEvent(QCloseEvent* event)
 
 bool Tfrm_main::Busy() const
 {
-    return m_scans->busy() || m_transfers->busy() || m_searchRunning || m_requestWaiting || m_downloading;
+    return m_scans->busy() || m_transfers->busy() || m_counts->busy() || m_searchRunning || m_requestWaiting ||
+           m_downloading;
 }
 
 void Tfrm_main::ResumeClose()
@@ -628,6 +648,7 @@ void Tfrm_main::writePool(const std::array<bool, 45>& pool)
 void Tfrm_main::refreshPoolCount()
 {
     LCD991->setValue(QString::number(conditions::PoolCount(readPool())));
+    ScheduleLiveCount();
 }
 
 void Tfrm_main::no_checkChange()

@@ -7,7 +7,15 @@
 // for transfers, which share the scratch file "get.tmp" and so run one after another); their
 // outcome is handed back to the window, which then takes the next steps. While one runs the
 // window paints, and the inputs a step switches off stay off.
+//
+// For the levels that search with conditions, a short pause after every change of a condition,
+// the pool or the pool range, a third queue counts the full table's combinations that meet the
+// conditions (shown in the foot of btn_process) and, while the page "조건 분석" of the result panel
+// is shown, works out the condition analysis. A newer change cancels a count that still runs; a
+// count uses state of its own and waits while a search runs.
 
+#include "analysis.h"
+#include "drawsource.h"
 #include "engine.h"
 #include "pipeline.h"
 #include "settings.h"
@@ -18,9 +26,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -29,6 +39,7 @@ class QShortcut;
 class QTimer;
 
 namespace ui {
+class AnalysisView;
 class CheckList;
 class JobQueue;
 class LcdDisplay;
@@ -79,8 +90,12 @@ public:
     ui::SpinEdit* edit_sno = nullptr;
     ui::SpinEdit* edit_eno = nullptr;
     QPushButton* btn_process = nullptr;
-    ui::TabPanel* tab_result = nullptr; // the result panel "조합 검색 결과"
-    QWidget* tab_result_page = nullptr; // its body below the tab, holding the grid
+    ui::TabPanel* tab_result = nullptr;        // the result panel: tabs "조합 검색 결과" and "조건 분석"
+    QWidget* tab_result_page = nullptr;        // the page of "조합 검색 결과", holding the grid
+    QWidget* tab_analysis_page = nullptr;      // the page of "조건 분석"
+    ui::AnalysisView* view_analysis = nullptr; // on tab_analysis_page
+    QLabel* lbl_live_count = nullptr;          // the live count, in the foot of btn_process
+    QTimer* LiveCountDelay = nullptr;          // the pause after a change before the count starts
     QPushButton* btn_save = nullptr;
     // memo_copy and memo_send are named controls of this window that other code and the tests look
     // at; they mirror scratchLines() and shownLines(), which hold the data, and are never read here.
@@ -114,6 +129,16 @@ public:
     void RunPackageExtraction();
     // Sends the lines of the last display to the service when they came from the package.
     void SendRecommendation();
+
+    // The live count and the condition analysis (u_main_analysis.cpp). ScheduleLiveCount starts the
+    // pause after a change; StartLiveCount counts now (when the conditions or the page changed).
+    void ScheduleLiveCount();
+    void StartLiveCount();
+    bool LiveCountRunning() const;
+    // The draws the analysis uses (loaded when the level gating enables the condition panels).
+    const analysis::DrawSource& drawSource() const { return m_drawSource; }
+    static constexpr int kResultTab = 0;
+    static constexpr int kAnalysisTab = 1;
 
     // True from the start of a condition search until its outcome has been shown.
     bool SearchRunning() const { return m_searchRunning; }
@@ -187,6 +212,15 @@ private:
     // Closes the window once nothing runs any more (a close was asked for meanwhile).
     void ResumeClose();
 
+    // The live count and the analysis (u_main_analysis.cpp).
+    void buildAnalysisPage();
+    void connectLiveCountTriggers();
+    void StartLiveCounting();
+    void StopLiveCounting();
+    void LoadDraws();
+    struct LiveResult;
+    void FinishLiveCount(LiveResult& result, std::exception_ptr error);
+
     QString m_saveFileName; // proposed by the save dialog after the first save
     QStringList m_scratchLines;
     QStringList m_shownLines;
@@ -200,7 +234,16 @@ private:
     int m_processHolds = 0;
     bool m_processWasEnabled = true;
     QShortcut* m_escape = nullptr; // Escape cancels a running search
+    // The live count.
+    bool m_liveCounting = false; // the level counts; off until the level gating and after the close
+    int m_countGeneration = 0;   // of the newest count started; older outcomes are dropped
+    bool m_countRunning = false;
+    std::optional<conditions::ConditionSettings> m_countedSettings; // of the count shown
+    bool m_analysisCurrent = false;                                 // the analysis shown belongs to m_countedSettings
+    analysis::DrawSource m_drawSource;
+    std::shared_ptr<const std::vector<draws::Draw>> m_draws;
     // Declared last: destroyed first, so their jobs have stopped before the state they use goes.
     std::unique_ptr<ui::JobQueue> m_scans;
     std::unique_ptr<ui::JobQueue> m_transfers;
+    std::unique_ptr<ui::JobQueue> m_counts;
 };

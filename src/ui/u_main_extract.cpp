@@ -15,6 +15,7 @@
 #include "w_lcd.h"
 #include "w_progress.h"
 #include "w_spinedit.h"
+#include "w_tabpanel.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -154,6 +155,7 @@ void Tfrm_main::DispatchExtraction()
 
 void Tfrm_main::RunPackageExtraction()
 {
+    tab_result->setCurrentIndex(kResultTab);
     search::CopyPackageToWorkingTable(S);
     const int limit = JCUST.recommend_recno;
     ui::ShowMessage(this, QString::fromStdString(results::FoundSampleMessageText(S.ALL_JOHAP_CNT, limit)),

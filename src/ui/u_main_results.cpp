@@ -49,6 +49,8 @@ std::vector<std::u16string> ScriptOf(const QStringList& lines)
 
 void Tfrm_main::buildResultPanel()
 {
+    tab_result->setPage(kResultTab, tab_result_page);
+    buildAnalysisPage();
     grid_viewdata = new ui::ResultGrid(QStringLiteral("grid_viewdata"), tab_result_page);
     auto* layout = new QVBoxLayout(tab_result_page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -183,6 +185,7 @@ void Tfrm_main::RunConditionSearch()
     if (m_scratchLines.isEmpty())
         return;
     search::SearchRequest request = conditions::ConditionSearchRequest(settings, ScriptOf(m_scratchLines));
+    tab_result->setCurrentIndex(kResultTab); // where the outcome will show
 
     // The whole search runs on the scan queue; the grid and the inputs are left as they are until
     // its outcome is handed back, so that a cancelled search changes nothing.
@@ -269,6 +272,7 @@ void Tfrm_main::FinishConditionSearch(search::SearchOutcome& outcome, std::excep
         m_startPending = false;
         Timer1Timer();
     }
+    ScheduleLiveCount(); // changes made during the search were not counted
 }
 
 void Tfrm_main::grid_viewdataClickCell(int ARow, int ACol)

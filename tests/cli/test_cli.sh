@@ -3,6 +3,7 @@
 set -uo pipefail
 cli="$1"
 examples="$2"
+draws_csv="$3"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 failures=0
@@ -76,6 +77,67 @@ expect_status "pool option" 0 "$cli" search --settings "$tmp/user.ini" --pool 01
 head -1 "$tmp/out" | grep -qE '^found [0-9]+$' && ! tail -n +2 "$tmp/out" | grep -qE '(^|,)(0[89]|[1-4][0-9])(,|$)'; check "only pool numbers" $?
 expect_status "bad pool" 2 "$cli" search --settings "$tmp/user.ini" --pool 01,99
 one_line_error "bad pool"
+
+# --- past draws: backtest and analyse ---
+expect_status "backtest on the built-in draws" 0 "$cli" backtest --settings "$tmp/user.ini"
+head -1 "$tmp/out" | grep -qE '^passed [0-9]+ of 1230 draws$'; check "backtest first line" $?
+passed=$(head -1 "$tmp/out" | cut -d' ' -f2)
+[ "$(($(wc -l <"$tmp/out") - 1))" -eq "$passed" ] && [ "$passed" -gt 0 ]; check "one line per passing draw" $?
+! tail -n +2 "$tmp/out" | grep -qvE '^[0-9]+ [0-9]{2}(,[0-9]{2}){5}$'; check "draw line format" $?
+tail -n +2 "$tmp/out" | cut -d' ' -f1 | sort -nc; check "draws in draw order" $?
+cp "$tmp/out" "$tmp/backtest"
+# The same draws found by a package search over the draws' records.
+python3 - "$draws_csv" "$tmp/draws.records" <<'PY'
+import sys, csv
+rows = list(csv.reader(open(sys.argv[1])))[1:]
+open(sys.argv[2], 'wb').write(bytes(sorted(int(x) for x in r[1:7])[i] for r in rows for i in range(6)))
+PY
+"$cli" pack "$tmp/draws.records" "$tmp/draws.pkg" >/dev/null
+"$cli" search --settings "$tmp/user.ini" --package "$tmp/draws.pkg" --all >"$tmp/pkgsearch"
+[ "$(head -1 "$tmp/pkgsearch")" = "found $passed" ] &&
+  diff <(tail -n +2 "$tmp/pkgsearch") <(tail -n +2 "$tmp/backtest" | cut -d' ' -f2) >/dev/null
+check "backtest equals a package search over the draws" $?
+
+printf 'draw,n1,n2,n3,n4,n5,n6,bonus\n7,2,9,13,21,25,32,42\n8,42,1,30,11,20,3,7\n' >"$tmp/mine.csv"
+expect_status "backtest on a member's draws" 0 "$cli" backtest --settings "$tmp/user.ini" --draws "$tmp/mine.csv"
+[ "$(cat "$tmp/out")" = "$(printf 'passed 2 of 2 draws\n7 02,09,13,21,25,32\n8 01,03,11,20,30,42')" ]
+check "a member's numbers read in any order, printed ascending" $?
+expect_status "backtest in the expert setting without lists" 1 "$cli" backtest --settings "$tmp/design.ini"
+[ "$(cat "$tmp/err")" = "quibrant-cli: [당번수/장기미출수]를 확인하세요.!!" ]; check "backtest refusal as the search's" $?
+printf 'draw,n1,n2,n3,n4,n5,n6,bonus\n1,10,23,29,33,37,40,16\n2,9,13,21,25,32,46,2\n' >"$tmp/bad.csv"
+for bad in "malformed draws:--draws $tmp/bad.csv" "missing draws:--draws $tmp/none.csv" "missing settings:--settings $tmp/none.ini" \
+           "unknown option:--frobnicate"; do
+  name="${bad%%:*}"; args="${bad#*:}"
+  # shellcheck disable=SC2086
+  expect_status "backtest bad input: $name" 2 "$cli" backtest --settings "$tmp/user.ini" $args
+  one_line_error "backtest bad input: $name"
+done
+grep -q "line 3: number 46 in field n6 is outside 1..45" <("$cli" backtest --settings "$tmp/user.ini" --draws "$tmp/bad.csv" 2>&1)
+check "the CSV error names its line" $?
+
+expect_status "draws" 0 "$cli" draws
+cmp -s "$tmp/out" "$draws_csv"; check "draws prints the built-in table" $?
+{ cat "$tmp/out"; echo "1231,4,11,19,27,33,40,8"; } >"$tmp/added.csv"
+expect_status "a draw added to the printed table" 0 "$cli" backtest --settings "$tmp/user.ini" --draws "$tmp/added.csv"
+head -1 "$tmp/out" | grep -qE '^passed [0-9]+ of 1231 draws$'; check "the added draw counts" $?
+
+expect_status "analyse" 0 "$cli" analyse --settings "$tmp/user.ini"
+# bands, repeats, odd:even, low:high, pool; the totals; the ratio
+[ "$(wc -l <"$tmp/out")" -eq 7 ] && head -1 "$tmp/out" | grep -qP '^번호대\t4591350\t56.4 %\t[0-9]+\t[0-9.]+ %$' &&
+  grep -qP "^전체 조건\t4090452\t50.2 %\t$passed\t" "$tmp/out" && tail -1 "$tmp/out" | grep -qP '^우연 대비\t[0-9]+\.[0-9]{2}배$'
+check "analyse lines" $?
+expect_status "analyse --json" 0 "$cli" analyse --settings "$tmp/user.ini" --json
+python3 - "$tmp/out" "$passed" <<'PY'
+import sys, json
+d = json.load(open(sys.argv[1]))
+assert [c["name"] for c in d["conditions"]] == ["번호대", "끝수 반복", "홀짝", "저고", "고정수 포함"], d["conditions"]
+assert d["total"]["combinations"] == 4090452 and d["total"]["draws"] == int(sys.argv[2])
+assert d["draws"] == {"source": "built-in", "count": 1230, "first": 1, "last": 1230}, d["draws"]
+assert d["conditions"][2]["combinationShare"] == 1 and d["combinationCount"] == 8145060
+PY
+check "analyse JSON" $?
+expect_status "analyse with bad draws" 2 "$cli" analyse --settings "$tmp/user.ini" --draws "$tmp/bad.csv" --json
+one_line_error "analyse with bad draws"
 
 # --- packages ---
 python3 - "$tmp/records" <<'PY'

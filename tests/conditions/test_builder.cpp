@@ -75,46 +75,56 @@ TEST(BuildConditionScript, GroupsAreLeftOutAndRenumbered)
         const char* what;
         void (*change)(ConditionSettings&);
         std::vector<std::u16string> groups;
+        // The panel of each group: Bands, Excluded final digits, Repeats, Odd:even, Low:high,
+        // Fixed/long-absent, Pool.
+        const char* panels;
     };
     const Case cases[] = {
         {"no odd:even box",
          [](ConditionSettings& s) { s.chk_grp4.fill(false); },
-         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|1|1|1|4"}},
+         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|1|1|1|4"},
+         "BRLP"},
         {"no low:high box, no pool",
          [](ConditionSettings& s) {
              s.chk_grp5.fill(false);
              s.no_check.fill(false);
          },
-         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3"}},
+         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3"},
+         "BRO"},
         {"one final digit unchecked",
          [](ConditionSettings& s) { s.chk_grp2[4] = false; },
-         {u"group|5|5|5|1", u"group|1|1|1|2", u"group|10|0|0|3", u"group|7|1|1|4", u"group|7|1|1|5", u"group|1|1|1|6"}},
+         {u"group|5|5|5|1", u"group|1|1|1|2", u"group|10|0|0|3", u"group|7|1|1|4", u"group|7|1|1|5", u"group|1|1|1|6"},
+         "BEROLP"},
         {"user setting with both lists",
          [](ConditionSettings& s) {
              s.list_grp6 = kUserSetting;
              s.fix_no = QStringLiteral("1,2");
              s.cool_no = QStringLiteral("3");
          },
-         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|7|1|1|4", u"group|2|2|2|5", u"group|1|1|1|6"}},
+         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|7|1|1|4", u"group|2|2|2|5", u"group|1|1|1|6"},
+         "BROLFP"},
         {"user setting, empty cool_no",
          [](ConditionSettings& s) {
              s.list_grp6 = kUserSetting;
              s.fix_no = QStringLiteral("1,2");
          },
-         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|7|1|1|4", u"group|1|1|1|5"}},
+         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|7|1|1|4", u"group|1|1|1|5"},
+         "BROLP"},
         {"expert setting with both lists",
          [](ConditionSettings& s) {
              s.fix_no = QStringLiteral("1");
              s.cool_no = QStringLiteral("3");
          },
-         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|7|1|1|4", u"group|1|1|1|5"}},
+         {u"group|5|5|5|1", u"group|10|0|0|2", u"group|7|1|1|3", u"group|7|1|1|4", u"group|1|1|1|5"},
+         "BROLP"},
         {"smallest script",
          [](ConditionSettings& s) {
              s.chk_grp4.fill(false);
              s.chk_grp5.fill(false);
              s.no_check.fill(false);
          },
-         {u"group|5|5|5|1", u"group|10|0|0|2"}},
+         {u"group|5|5|5|1", u"group|10|0|0|2"},
+         "BR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,6 +133,10 @@ TEST(BuildConditionScript, GroupsAreLeftOutAndRenumbered)
         const ConditionScript script = BuildConditionScript(s);
         EXPECT_EQ(GroupLines(script), c.groups);
         EXPECT_EQ(script.ALL_FILTER_CNT, int(c.groups.size()));
+        std::string panels;
+        for (ScriptGroup g : script.groups)
+            panels += "BEROLFP"[static_cast<int>(g)];
+        EXPECT_EQ(panels, c.panels);
     }
 }
 

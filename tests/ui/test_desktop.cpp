@@ -10,6 +10,8 @@
 #include "u_main.h"
 #include "u_menu3_mess.h"
 #include "w_grid.h"
+#include "w_lcd.h"
+#include "w_analysis.h"
 #include "w_tabpanel.h"
 #include "window_test_main.h"
 
@@ -472,13 +474,22 @@ private Q_SLOTS:
                 }
             }
 
-        // The result panel is captioned and shaped like the condition panels, and no tab stop.
+        // The result panel is captioned and shaped like the condition panels; with its two tabs the
+        // tab row is a stop of the Tab key, while a panel with one caption is none.
         auto* result = qobject_cast<ui::TabPanel*>(w.tab_result);
         QVERIFY(result);
+        QCOMPARE(result->count(), 2);
         QCOMPARE(result->caption(), S("조합 검색 결과"));
+        QCOMPARE(result->caption(1), S("조건 분석"));
         QCOMPARE(result->font(), w.RzTabControl1->font());
-        QCOMPARE(result->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(result->focusPolicy(), Qt::TabFocus);
+        for (ui::TabPanel* panel : panels)
+            if (panel != result)
+                QCOMPARE(panel->focusPolicy(), Qt::NoFocus);
         QVERIFY(w.tab_result_page->geometry().top() >= ui::TabPanel::kTabHeight);
+        QCOMPARE(w.tab_analysis_page->geometry(), w.tab_result_page->geometry());
+        // Both captions and lcd_total fit on the tab row without overlapping.
+        QVERIFY(result->tabRect(1).right() < w.lcd_total->geometry().left());
         QVERIFY(w.findChildren<QTabBar*>().isEmpty());
     }
 
@@ -493,13 +504,20 @@ private Q_SLOTS:
         const struct {
             Qt::KeyboardModifiers modifiers;
             QWidget* expected;
-        } steps[] = {{Qt::NoModifier, w.grid_viewdata},
-                     {Qt::NoModifier, w.btn_save},
-                     {Qt::ShiftModifier, w.grid_viewdata},
-                     {Qt::ShiftModifier, w.btn_process}};
+        } steps[] = {{Qt::NoModifier, w.tab_result},    {Qt::NoModifier, w.grid_viewdata},
+                     {Qt::NoModifier, w.btn_save},      {Qt::ShiftModifier, w.grid_viewdata},
+                     {Qt::ShiftModifier, w.tab_result}, {Qt::ShiftModifier, w.btn_process}};
         for (const auto& s : steps) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, s.modifiers);
             QCOMPARE(QApplication::focusWidget(), s.expected);
+        }
+        // With the analysis shown, its page takes the grid's place in the chain.
+        w.tab_result->setCurrentIndex(Tfrm_main::kAnalysisTab);
+        w.btn_process->setFocus();
+        for (QWidget* expected : {static_cast<QWidget*>(w.tab_result), static_cast<QWidget*>(w.view_analysis),
+                                  static_cast<QWidget*>(w.btn_save)}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
         }
     }
 

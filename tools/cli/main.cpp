@@ -2,16 +2,26 @@
 //
 //   quibrant-cli search (--script FILE | --settings config.ini [--pool LIST] [--fix TEXT] [--cool TEXT]
 //                        [--print-script]) [--package PACKAGE] [--required N] [--all | --limit N] [--seed S]
+//   quibrant-cli backtest --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV]
+//   quibrant-cli analyse --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV] [--json]
+//   quibrant-cli draws                  the built-in table of past draws, as a CSV file
 //   quibrant-cli unpack PACKAGE OUT     the bytes a downloaded package unpacks to
 //   quibrant-cli pack RECORDS OUT       a package file made from raw six-byte records
 //
 // search prints "found N", then every found combination in table order (--all) or a random sample
 // of at most --limit of them (default 10), one "03,11,19,24,38,45" a line.
+// backtest prints "passed N of M draws", then each passing draw in draw order, "1230 03,08,09,22,28,42".
+// analyse prints one line per condition: its name, the combinations of the full table that meet it
+// alone, their share, the past draws that meet it alone, their share (tab-separated); then the same
+// for all conditions together ("전체 조건") and how many times better than chance the draws were
+// kept ("우연 대비"). --json gives the same as one JSON object.
 // Exit status: 0 done; 1 the search refused to start (expert setting without fixed or long-absent
 // numbers) or the engine showed a diagnostic (formula error, tally guard) on stderr; 2 bad input,
 // with a one-line error on stderr.
 
+#include "analysis.h"
 #include "display.h"
+#include "draws.h"
 #include "engine.h"
 #include "pipeline.h"
 #include "package.h"
@@ -24,6 +34,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 
 #include <cerrno>
@@ -44,6 +57,9 @@ constexpr int kBadInput = 2;
 constexpr const char* kUsage =
     "usage: quibrant-cli search (--script FILE | --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] "
     "[--print-script]) [--package FILE] [--required N] [--all | --limit N] [--seed S]\n"
+    "       quibrant-cli backtest --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV]\n"
+    "       quibrant-cli analyse --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV] [--json]\n"
+    "       quibrant-cli draws\n"
     "       quibrant-cli unpack PACKAGE OUT\n"
     "       quibrant-cli pack RECORDS OUT";
 
@@ -120,6 +136,24 @@ std::array<bool, 45> PoolFromList(const std::string& list)
     return pool;
 }
 
+// The settings file read exactly as the main window loads config.ini, with the pool and the
+// session's lists from the options.
+conditions::ConditionSettings ReadSettings(const std::string& path, const std::optional<std::string>& poolList,
+                                           const std::string& fix, const std::string& cool)
+{
+    if (!QFileInfo(Local(path)).isFile())
+        throw BadInput{"cannot open settings file '" + path + "'"};
+    const conditions::IniFile ini(Local(path));
+    if (!ini.loaded())
+        throw BadInput{"cannot read settings file '" + path + "'"};
+    conditions::ConditionSettings settings = conditions::ApplySavedSettings(ini, conditions::ConditionSettings{});
+    if (poolList)
+        settings.no_check = PoolFromList(*poolList);
+    settings.fix_no = QString::fromStdString(fix);
+    settings.cool_no = QString::fromStdString(cool);
+    return settings;
+}
+
 void Write(const std::string& text)
 {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
@@ -178,16 +212,7 @@ int Search(int argc, char** argv)
         if (request.script.empty())
             throw BadInput{"script file '" + *scriptPath + "' has no lines"};
     } else {
-        if (!QFileInfo(Local(*settingsPath)).isFile())
-            throw BadInput{"cannot open settings file '" + *settingsPath + "'"};
-        const conditions::IniFile ini(Local(*settingsPath));
-        if (!ini.loaded())
-            throw BadInput{"cannot read settings file '" + *settingsPath + "'"};
-        conditions::ConditionSettings settings = conditions::ApplySavedSettings(ini, conditions::ConditionSettings{});
-        if (poolList)
-            settings.no_check = PoolFromList(*poolList);
-        settings.fix_no = QString::fromStdString(fix);
-        settings.cool_no = QString::fromStdString(cool);
+        const conditions::ConditionSettings settings = ReadSettings(*settingsPath, poolList, fix, cool);
         conditions::ConditionScript built = conditions::BuildConditionScript(settings);
         if (printScript) {
             std::string out;
@@ -249,6 +274,157 @@ int Search(int argc, char** argv)
     return outcome.diagnostics.empty() ? 0 : kRefused;
 }
 
+// backtest and analyse: the settings and the draws.
+struct PastDrawsRun {
+    conditions::ConditionSettings settings;
+    std::vector<draws::Draw> table;
+    std::string source; // "built-in" or the file's path
+    bool json = false;
+};
+
+PastDrawsRun ReadPastDrawsOptions(const char* command, int argc, char** argv, bool allowJson)
+{
+    std::optional<std::string> settingsPath, poolList, drawsPath;
+    std::string fix, cool;
+    PastDrawsRun run;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                throw BadInput{arg + " needs a value"};
+            return argv[++i];
+        };
+        if (arg == "--settings")
+            settingsPath = value();
+        else if (arg == "--pool")
+            poolList = value();
+        else if (arg == "--fix")
+            fix = value();
+        else if (arg == "--cool")
+            cool = value();
+        else if (arg == "--draws")
+            drawsPath = value();
+        else if (arg == "--json" && allowJson)
+            run.json = true;
+        else
+            throw BadInput{"unknown option '" + arg + "' (see quibrant-cli --help)"};
+    }
+    if (!settingsPath)
+        throw BadInput{std::string(command) + " needs --settings FILE"};
+    run.settings = ReadSettings(*settingsPath, poolList, fix, cool);
+    if (drawsPath) {
+        draws::DrawsFile file = draws::LoadDrawsFile(std::filesystem::path(Local(*drawsPath).toStdU16String()));
+        if (file.status == draws::DrawsFile::Status::Missing)
+            throw BadInput{"cannot open draws file '" + *drawsPath + "'"};
+        if (file.status == draws::DrawsFile::Status::Refused)
+            throw BadInput{"draws file '" + *drawsPath + "': " + file.read.fault.Message()};
+        run.table = std::move(file.read.draws);
+        run.source = *drawsPath;
+    } else {
+        run.table = draws::BuiltInDraws();
+        run.source = "built-in";
+    }
+    return run;
+}
+
+// The search's refusal, or a script it cannot read: the exit status; 0 when the run went ahead.
+int Refused(const analysis::Outcome& outcome)
+{
+    switch (outcome.status) {
+    case analysis::Outcome::Status::Done:
+    case analysis::Outcome::Status::Cancelled:
+        return 0;
+    case analysis::Outcome::Status::Refused:
+        std::cerr << "quibrant-cli: " << results::kCheckFixedAbsentText << '\n';
+        return kRefused;
+    case analysis::Outcome::Status::Failed:
+        throw BadInput{outcome.reason.toStdString()};
+    }
+    return 0;
+}
+
+int Backtest(int argc, char** argv)
+{
+    const PastDrawsRun run = ReadPastDrawsOptions("backtest", argc, argv, false);
+    const analysis::BackTest test = analysis::RunBackTest(run.settings, run.table);
+    if (const int status = Refused(test))
+        return status;
+    std::string out =
+        "passed " + std::to_string(test.passed.size()) + " of " + std::to_string(test.drawCount) + " draws\n";
+    for (const draws::Draw& d : test.passed)
+        out += std::to_string(d.round) + " " + draws::NumbersText(d) + "\n";
+    Write(out);
+    if (std::fflush(stdout) != 0)
+        throw BadInput{"cannot write the result"};
+    return 0;
+}
+
+double Share(std::int64_t part, std::int64_t whole)
+{
+    return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
+
+int Analyse(int argc, char** argv)
+{
+    const PastDrawsRun run = ReadPastDrawsOptions("analyse", argc, argv, true);
+    const analysis::ConditionAnalysis a = analysis::Analyse(run.settings, run.table);
+    if (const int status = Refused(a))
+        return status;
+    const double ratio = analysis::KeptRatio(a.combinations, a.drawsKept, a.drawCount);
+    std::string out;
+    if (run.json) {
+        QJsonArray rows;
+        for (const analysis::ConditionRow& row : a.rows)
+            rows.append(
+                QJsonObject{{QStringLiteral("name"), row.name},
+                            {QStringLiteral("combinations"), static_cast<qint64>(row.combinations)},
+                            {QStringLiteral("combinationShare"), Share(row.combinations, search::kFullTableCount)},
+                            {QStringLiteral("draws"), row.draws},
+                            {QStringLiteral("drawShare"), Share(row.draws, a.drawCount)}});
+        QJsonObject drawsInfo{{QStringLiteral("source"), QString::fromStdString(run.source)},
+                              {QStringLiteral("count"), a.drawCount}};
+        if (!run.table.empty()) {
+            drawsInfo.insert(QStringLiteral("first"), run.table.front().round);
+            drawsInfo.insert(QStringLiteral("last"), run.table.back().round);
+        }
+        const QJsonObject total{{QStringLiteral("combinations"), static_cast<qint64>(a.combinations)},
+                                {QStringLiteral("combinationShare"), Share(a.combinations, search::kFullTableCount)},
+                                {QStringLiteral("draws"), a.drawsKept},
+                                {QStringLiteral("drawShare"), Share(a.drawsKept, a.drawCount)},
+                                {QStringLiteral("ratio"), ratio < 0 ? QJsonValue() : QJsonValue(ratio)}};
+        const QJsonObject doc{{QStringLiteral("draws"), drawsInfo},
+                              {QStringLiteral("combinationCount"), search::kFullTableCount},
+                              {QStringLiteral("conditions"), rows},
+                              {QStringLiteral("total"), total}};
+        out = QJsonDocument(doc).toJson(QJsonDocument::Indented).toStdString();
+    } else {
+        auto line = [&](const QString& name, std::int64_t combinations, int kept) {
+            out += name.toStdString() + '\t' + std::to_string(combinations) + '\t' +
+                   analysis::PercentText(combinations, search::kFullTableCount).toStdString() + '\t' +
+                   std::to_string(kept) + '\t' + analysis::PercentText(kept, a.drawCount).toStdString() + '\n';
+        };
+        for (const analysis::ConditionRow& row : a.rows)
+            line(row.name, row.combinations, row.draws);
+        line(QStringLiteral("전체 조건"), a.combinations, a.drawsKept);
+        out += "우연 대비\t" + analysis::RatioText(ratio).toStdString() + '\n';
+    }
+    Write(out);
+    if (std::fflush(stdout) != 0)
+        throw BadInput{"cannot write the result"};
+    return 0;
+}
+
+// The built-in draws as the CSV file they were read from: the start of a member's own draws.csv.
+int Draws(int argc, char**)
+{
+    if (argc != 0)
+        throw BadInput{std::string("draws takes no arguments\n") + kUsage};
+    Write(std::string(draws::BuiltInDrawsCsv()));
+    if (std::fflush(stdout) != 0)
+        throw BadInput{"cannot write the result"};
+    return 0;
+}
+
 void WriteOut(const std::string& path, const QByteArray& bytes)
 {
     std::string error;
@@ -289,6 +465,12 @@ int main(int argc, char** argv)
     try {
         if (command == "search")
             return Search(argc - 2, argv + 2);
+        if (command == "backtest")
+            return Backtest(argc - 2, argv + 2);
+        if (command == "analyse")
+            return Analyse(argc - 2, argv + 2);
+        if (command == "draws")
+            return Draws(argc - 2, argv + 2);
         if (command == "unpack")
             return Unpack(argc - 2, argv + 2);
         if (command == "pack")

@@ -365,10 +365,12 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
                 }
             }
         }
+        std::vector<std::uint8_t>& meets = res.meets.emplace_back(R, 0);
         for (size_t r = 0; r < R; ++r) {
-            sum[r] += (counter[r] >= 0 && static_cast<size_t>(counter[r]) < g.accept.size())
-                          ? g.accept[static_cast<size_t>(counter[r])]
-                          : 0;
+            meets[r] = (counter[r] >= 0 && static_cast<size_t>(counter[r]) < g.accept.size())
+                           ? g.accept[static_cast<size_t>(counter[r])]
+                           : 0;
+            sum[r] += meets[r];
             counter[r] = 0;
         }
     }
@@ -378,6 +380,7 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
     int required = G;
     if (sp.expertSetting) {
         ++required;
+        std::vector<std::uint8_t>& meets = res.meets.emplace_back(R, 0);
         for (int i = 1; i <= 5; ++i) {
             if (!sp.ratio[i - 1])
                 continue;
@@ -388,13 +391,16 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
                     fc += (n <= 45 && fix[static_cast<size_t>(n)]) ? 1 : 0;
                     cc += (n <= 45 && cool[static_cast<size_t>(n)]) ? 1 : 0;
                 }
-                if (fc == 6 - i && cc == i)
+                if (fc == 6 - i && cc == i) {
                     ++sum[r];
+                    meets[r] = 1;
+                }
             }
         }
     }
     if (sp.finalDigit[0] || sp.finalDigit[1] || sp.finalDigit[2] || sp.finalDigit[3]) {
         ++required;
+        std::vector<std::uint8_t>& meets = res.meets.emplace_back(R, 0);
         for (size_t r = 0; r < R; ++r) {
             int cnt[10] = {};
             for (int p = 0; p < 6; ++p)
@@ -403,12 +409,15 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
             for (int d = 0; d < 10; ++d)
                 f += cnt[d] == 2;
             if ((sp.finalDigit[3] && f == 0) || (sp.finalDigit[0] && f == 1) || (sp.finalDigit[1] && f == 2) ||
-                (sp.finalDigit[2] && f == 3))
+                (sp.finalDigit[2] && f == 3)) {
                 ++sum[r];
+                meets[r] = 1;
+            }
         }
     }
     if (sp.consecutive[0] || sp.consecutive[1] || sp.consecutive[2]) {
         ++required;
+        std::vector<std::uint8_t>& meets = res.meets.emplace_back(R, 0);
         for (size_t r = 0; r < R; ++r) {
             int gap[5];
             for (int p = 0; p < 5; ++p)
@@ -423,8 +432,10 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
                 }
             const int total = run[1] + run[2] + run[3] + run[4] + run[5];
             if ((sp.consecutive[0] && total == 0) || (sp.consecutive[1] && run[1] == 1 && run[2] == 0) ||
-                (sp.consecutive[2] && run[1] == 2 && run[2] == 0))
+                (sp.consecutive[2] && run[1] == 2 && run[2] == 0)) {
                 ++sum[r];
+                meets[r] = 1;
+            }
         }
     }
     if (requiredCount < 0)

@@ -18,6 +18,9 @@ struct LiteralResult {
     std::vector<std::uint8_t> found;      // records with miss count 0, in table order
     std::vector<std::u16string> messages; // plain messages in the order shown
     int requiredCount = 0;
+    // Per condition (the script's groups in order, then the special conditions that take part:
+    // ratio, final digit, consecutive), per record: 1 where the record meets that condition.
+    std::vector<std::vector<std::uint8_t>> meets;
 };
 
 // table: records of six bytes. requiredCount < 0: G plus the special conditions that take part.

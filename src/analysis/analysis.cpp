@@ -1,0 +1,290 @@
+#include "analysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace analysis {
+namespace {
+
+ConditionId IdOfGroup(conditions::ScriptGroup g)
+{
+    using conditions::ScriptGroup;
+    switch (g) {
+    case ScriptGroup::Bands:
+        return ConditionId::Bands;
+    case ScriptGroup::ExcludedFinalDigits:
+        return ConditionId::ExcludedFinalDigits;
+    case ScriptGroup::FinalDigitRepeats:
+        return ConditionId::FinalDigitRepeats;
+    case ScriptGroup::OddEven:
+        return ConditionId::OddEven;
+    case ScriptGroup::LowHigh:
+        return ConditionId::LowHigh;
+    case ScriptGroup::FixedLongAbsent:
+        return ConditionId::FixedLongAbsent;
+    case ScriptGroup::Pool:
+        return ConditionId::Pool;
+    }
+    return ConditionId::Bands;
+}
+
+ConditionId IdOf(const search::Condition& c, const std::vector<conditions::ScriptGroup>& groups)
+{
+    switch (c.kind) {
+    case search::Condition::Kind::Group:
+        return IdOfGroup(groups.at(static_cast<size_t>(c.group)));
+    case search::Condition::Kind::Ratio:
+        return ConditionId::Ratio;
+    case search::Condition::Kind::FinalDigit:
+        return ConditionId::SharedFinalDigits;
+    case search::Condition::Kind::Consecutive:
+        return ConditionId::Consecutive;
+    }
+    return ConditionId::Bands;
+}
+
+Outcome::Status StatusOf(search::ConditionCount::Status s)
+{
+    switch (s) {
+    case search::ConditionCount::Status::Done:
+        return Outcome::Status::Done;
+    case search::ConditionCount::Status::Cancelled:
+        return Outcome::Status::Cancelled;
+    case search::ConditionCount::Status::ScriptRejected:
+        return Outcome::Status::Failed;
+    }
+    return Outcome::Status::Failed;
+}
+
+QString ScriptFailure(const std::string& error)
+{
+    return QStringLiteral("조건을 읽을 수 없습니다 (%1)").arg(QString::fromStdString(error));
+}
+
+// Progress of a part of the work: from..to of the whole (per mille).
+search::SearchControl Part(const search::SearchControl& control, int from, int to)
+{
+    search::SearchControl part;
+    part.cancel = control.cancel;
+    if (control.progress)
+        part.progress = [&control, from, to](int permille) { control.progress(from + (to - from) * permille / 1000); };
+    return part;
+}
+
+} // namespace
+
+QString ConditionName(ConditionId id)
+{
+    switch (id) {
+    case ConditionId::Bands:
+        return QStringLiteral("번호대");
+    case ConditionId::ExcludedFinalDigits:
+        return QStringLiteral("끝수 제외");
+    case ConditionId::FinalDigitRepeats:
+        return QStringLiteral("끝수 반복");
+    case ConditionId::OddEven:
+        return QStringLiteral("홀짝");
+    case ConditionId::LowHigh:
+        return QStringLiteral("저고");
+    case ConditionId::FixedLongAbsent:
+        return QStringLiteral("당번/미출 범위");
+    case ConditionId::Pool:
+        return QStringLiteral("고정수 포함");
+    case ConditionId::Ratio:
+        return QStringLiteral("당번/미출 비율");
+    case ConditionId::SharedFinalDigits:
+        return QStringLiteral("동끝수");
+    case ConditionId::Consecutive:
+        return QStringLiteral("연속 번호");
+    }
+    return {};
+}
+
+QString SearchRefusalOf(const conditions::ConditionSettings& settings)
+{
+    if (conditions::ExpertSettingLacksNumbers(settings))
+        return QStringLiteral("전문가 설정에 필요한 당번수/미출수가 없습니다");
+    return {};
+}
+
+QString ExtractionRefusalOf(const conditions::ConditionSettings& settings)
+{
+    int pool = 0;
+    for (bool b : settings.no_check)
+        pool += b ? 1 : 0;
+    if (pool < settings.edit_sno)
+        return QStringLiteral("조합으로 구성할 숫자가 부족합니다");
+    return SearchRefusalOf(settings);
+}
+
+search::SearchRequest RequestOf(const conditions::ConditionSettings& settings)
+{
+    return conditions::ConditionSearchRequest(settings, conditions::BuildConditionScript(settings).lines);
+}
+
+LiveCount CountLive(const conditions::ConditionSettings& settings, const search::SearchControl& control)
+{
+    LiveCount count;
+    count.reason = ExtractionRefusalOf(settings);
+    if (!count.reason.isEmpty()) {
+        count.status = Outcome::Status::Refused;
+        return count;
+    }
+    const search::ConditionCount c =
+        search::CountFullTableConditions(RequestOf(settings), search::CountGoal::Found, control);
+    count.status = StatusOf(c.status);
+    count.found = c.found;
+    if (c.status == search::ConditionCount::Status::ScriptRejected)
+        count.reason = ScriptFailure(c.error);
+    return count;
+}
+
+QString LiveCountText(const LiveCount& count)
+{
+    switch (count.status) {
+    case Outcome::Status::Done:
+        return QStringLiteral("조건 만족 조합 %1 / %2 (%3)")
+            .arg(CountText(count.found), CountText(search::kFullTableCount),
+                 PercentText(count.found, search::kFullTableCount));
+    case Outcome::Status::Refused:
+        return QStringLiteral("추출 불가: %1").arg(count.reason);
+    case Outcome::Status::Failed:
+        return QStringLiteral("조건 만족 조합: 계산할 수 없습니다");
+    case Outcome::Status::Cancelled:
+        break;
+    }
+    return {};
+}
+
+ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const std::vector<draws::Draw>& draws,
+                          const search::SearchControl& control)
+{
+    ConditionAnalysis a;
+    a.drawCount = static_cast<int>(draws.size());
+    a.reason = SearchRefusalOf(settings);
+    if (!a.reason.isEmpty()) {
+        a.status = Outcome::Status::Refused;
+        return a;
+    }
+    conditions::ConditionScript script = conditions::BuildConditionScript(settings);
+    const std::vector<conditions::ScriptGroup> groups = script.groups;
+    const search::SearchRequest request = conditions::ConditionSearchRequest(settings, std::move(script.lines));
+
+    const search::ConditionCount counts =
+        search::CountFullTableConditions(request, search::CountGoal::PerCondition, Part(control, 0, 950));
+    if (counts.status != search::ConditionCount::Status::Done) {
+        a.status = StatusOf(counts.status);
+        if (counts.status == search::ConditionCount::Status::ScriptRejected)
+            a.reason = ScriptFailure(counts.error);
+        return a;
+    }
+    const std::vector<std::uint8_t> records = draws::DrawRecords(draws);
+    const search::RecordVerdicts verdicts =
+        search::JudgeRecords(request, search::ByteArray(records.begin(), records.end()), Part(control, 950, 1000));
+    if (verdicts.status != search::ConditionCount::Status::Done) {
+        a.status = StatusOf(verdicts.status);
+        if (verdicts.status == search::ConditionCount::Status::ScriptRejected)
+            a.reason = ScriptFailure(verdicts.error);
+        return a;
+    }
+
+    for (size_t k = 0; k < counts.conditions.size(); ++k) {
+        ConditionRow row;
+        row.id = IdOf(counts.conditions[k], groups);
+        row.name = ConditionName(row.id);
+        row.combinations = counts.alone[k];
+        row.draws = static_cast<int>(std::count(verdicts.meets[k].begin(), verdicts.meets[k].end(), 1));
+        a.rows.push_back(row);
+    }
+    a.combinations = counts.found;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        DrawVerdict v;
+        v.draw = draws[i];
+        v.passed = verdicts.passed[i] != 0;
+        for (size_t k = 0; k < verdicts.meets.size(); ++k)
+            if (!verdicts.meets[k][i])
+                v.missed.push_back(static_cast<int>(k));
+        a.drawsKept += v.passed ? 1 : 0;
+        a.verdicts.push_back(std::move(v));
+    }
+    return a;
+}
+
+LiveCount LiveCountOf(const conditions::ConditionSettings& settings, const ConditionAnalysis& analysis)
+{
+    LiveCount count;
+    count.reason = ExtractionRefusalOf(settings);
+    if (!count.reason.isEmpty()) {
+        count.status = Outcome::Status::Refused;
+        return count;
+    }
+    count.status = analysis.status;
+    count.reason = analysis.reason;
+    count.found = analysis.combinations;
+    return count;
+}
+
+BackTest RunBackTest(const conditions::ConditionSettings& settings, const std::vector<draws::Draw>& draws,
+                     const search::SearchControl& control)
+{
+    BackTest t;
+    t.drawCount = static_cast<int>(draws.size());
+    t.reason = SearchRefusalOf(settings);
+    if (!t.reason.isEmpty()) {
+        t.status = Outcome::Status::Refused;
+        return t;
+    }
+    const std::vector<std::uint8_t> records = draws::DrawRecords(draws);
+    const search::RecordVerdicts verdicts =
+        search::JudgeRecords(RequestOf(settings), search::ByteArray(records.begin(), records.end()), control);
+    t.status = StatusOf(verdicts.status);
+    if (verdicts.status == search::ConditionCount::Status::ScriptRejected)
+        t.reason = ScriptFailure(verdicts.error);
+    if (t.status != Outcome::Status::Done)
+        return t;
+    for (size_t i = 0; i < draws.size(); ++i)
+        if (verdicts.passed[i])
+            t.passed.push_back(draws[i]);
+    return t;
+}
+
+QString CountText(std::int64_t n)
+{
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString PercentText(std::int64_t part, std::int64_t whole)
+{
+    if (whole <= 0)
+        return QStringLiteral("-");
+    if (part <= 0)
+        return QStringLiteral("0 %");
+    if (part >= whole)
+        return QStringLiteral("100 %");
+    const double v = 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+    const int decimals = v >= 0.1 ? 1 : std::clamp(static_cast<int>(std::ceil(-std::log10(v))) + 1, 2, 9);
+    QString text = QString::number(v, 'f', decimals);
+    if (text == QStringLiteral("100.0"))
+        text = QStringLiteral("99.9"); // not every one
+    return text + QStringLiteral(" %");
+}
+
+double KeptRatio(std::int64_t combinations, int drawsKept, int drawCount)
+{
+    if (combinations <= 0 || drawCount <= 0)
+        return -1;
+    return (static_cast<double>(drawsKept) / drawCount) /
+           (static_cast<double>(combinations) / static_cast<double>(search::kFullTableCount));
+}
+
+QString RatioText(double ratio)
+{
+    if (ratio < 0)
+        return QStringLiteral("-");
+    return QString::number(ratio, 'f', 2) + QStringLiteral("배");
+}
+
+} // namespace analysis

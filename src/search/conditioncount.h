@@ -1,0 +1,71 @@
+#pragma once
+// Counting instead of searching: how many of the full table's combinations a condition search would
+// find, how many meet each condition alone, and which records of a small table (the past draws)
+// meet which conditions. None of these touches a SearchState of the caller's: each works on state
+// of its own, so a count may run beside a search and leave the window's results alone.
+//
+// Over the full table the count is one fused pass that evaluates the conditions exactly as the
+// search does, with no table and no per-record arrays; a script the fused pass cannot take (formulas,
+// more than 64 member lines) is counted by running the search itself on a private state. Over a
+// small table every verdict is that of a package search over it.
+
+#include "pipeline.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace search {
+
+// One condition of a search: a group of the script or a special condition read from check boxes.
+struct Condition {
+    enum class Kind { Group, Ratio, FinalDigit, Consecutive } kind = Kind::Group;
+    int group = -1; // Group: 0-based index of the group in the script
+
+    bool operator==(const Condition&) const = default;
+};
+
+// The conditions of a search in counting order: the script's groups, then the special conditions
+// that take part (the expert ratio, the shared final digits, the consecutive numbers).
+std::vector<Condition> ConditionsOf(int groupCount, const SpecialConditions& specials);
+
+enum class CountGoal {
+    Found,        // only how many records the search would find
+    PerCondition, // also how many meet each condition alone
+};
+
+struct ConditionCount {
+    enum class Status {
+        Done,
+        Cancelled,
+        ScriptRejected, // the script is malformed: error, errorLine
+    } status = Status::Done;
+    std::int64_t found = 0;                  // what the search reports as found for the same request
+    std::vector<Condition> conditions;       // PerCondition: what each entry of `alone` counts
+    std::vector<std::int64_t> alone;         // PerCondition: records meeting that condition alone
+    std::vector<std::u16string> diagnostics; // formula errors and the tally guard (counted through the search)
+    std::string error;
+    int errorLine = 0;
+};
+
+// Over the full table (the request's goal is ignored). progress and cancel as for a search.
+ConditionCount CountFullTableConditions(const SearchRequest& request, CountGoal goal,
+                                        const SearchControl& control = {});
+
+// Verdicts on the records of a small table, each as a package search over that table gives it.
+struct RecordVerdicts {
+    ConditionCount::Status status = ConditionCount::Status::Done;
+    std::vector<Condition> conditions;
+    std::vector<std::uint8_t> passed;             // per record: found by the whole search
+    std::vector<std::vector<std::uint8_t>> meets; // per condition, per record: meets it alone
+    std::vector<std::u16string> diagnostics;
+    std::string error;
+    int errorLine = 0;
+};
+RecordVerdicts JudgeRecords(const SearchRequest& request, const ByteArray& records, const SearchControl& control = {});
+
+// The search request for one condition of `request` alone: the lines of one group of its script,
+// or an empty script with one special condition; one condition required.
+SearchRequest AloneRequest(const SearchRequest& request, const Condition& condition);
+
+} // namespace search
