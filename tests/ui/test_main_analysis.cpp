@@ -146,6 +146,31 @@ private Q_SLOTS:
         QVERIFY(w.S.SUM_JOHAP_RESULT.empty());
     }
 
+    void everyLineFitsTheButton()
+    {
+        Tfrm_main& w = h->make(Member(3));
+        analysis::LiveCount widest;
+        widest.found = 8145059; // the widest count and share
+        analysis::LiveCount expert;
+        expert.status = analysis::Outcome::Status::Refused;
+        expert.reason = analysis::SearchRefusalOf(w.ReadConditionSettings());
+        analysis::LiveCount pool = expert;
+        conditions::ConditionSettings noPool;
+        noPool.no_check.fill(false);
+        pool.reason = analysis::ExtractionRefusalOf(noPool);
+        const QFontMetrics metrics(w.lbl_live_count->font());
+        for (const analysis::LiveCount& count : {widest, expert, pool}) {
+            const QString text = analysis::LiveCountText(count);
+            QVERIFY(!text.isEmpty());
+            QVERIFY2(metrics.horizontalAdvance(text) <= w.lbl_live_count->width(), qPrintable(text));
+        }
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("조건 만족 조합 계산 중…")) <= w.lbl_live_count->width());
+        // Below the button's caption, inside the button.
+        QVERIFY(QRect(QPoint(0, 0), w.btn_process->size()).contains(w.lbl_live_count->geometry()));
+        QVERIFY(w.lbl_live_count->geometry().top() > w.btn_process->height() / 2 + metrics.height() / 2);
+        QVERIFY(w.lbl_live_count->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
     void newestChangeWins()
     {
         Tfrm_main& w = h->make(Member(3));
