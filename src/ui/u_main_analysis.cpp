@@ -136,7 +136,7 @@ void Tfrm_main::StartLiveCount()
                 result.analysis = analysis::Analyse(settings, *table, control);
                 result.count = analysis::LiveCountOf(settings, *result.analysis);
             } else {
-                result.count = analysis::CountLive(settings, control);
+                result.count = analysis::CountLive(settings, *table, control);
             }
             return result;
         },

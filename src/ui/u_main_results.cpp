@@ -184,7 +184,9 @@ void Tfrm_main::RunConditionSearch()
     BuildConditionScript();
     if (m_scratchLines.isEmpty())
         return;
-    search::SearchRequest request = conditions::ConditionSearchRequest(settings, ScriptOf(m_scratchLines));
+    LoadDraws();
+    search::SearchRequest request =
+        conditions::ConditionSearchRequest(settings, ScriptOf(m_scratchLines), analysis::PastDrawsOf(*m_draws));
     tab_result->setCurrentIndex(kResultTab); // where the outcome will show
 
     // The whole search runs on the scan queue; the grid and the inputs are left as they are until
