@@ -51,6 +51,7 @@ void Tfrm_main::buildResultPanel()
 {
     tab_result->setPage(kResultTab, tab_result_page);
     buildAnalysisPage();
+    buildExtraPage();
     grid_viewdata = new ui::ResultGrid(QStringLiteral("grid_viewdata"), tab_result_page);
     auto* layout = new QVBoxLayout(tab_result_page);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -45,7 +45,7 @@ void Relax(Tfrm_main& w)
 
 QString Expected(const Tfrm_main& w)
 {
-    return analysis::LiveCountText(analysis::CountLive(w.ReadConditionSettings()));
+    return analysis::LiveCountText(analysis::CountLive(w.ReadConditionSettings(), draws::BuiltInDraws()));
 }
 
 } // namespace
@@ -130,7 +130,7 @@ private Q_SLOTS:
         // "조합 추출 하기" finds exactly that many.
         w.RunConditionSearch();
         QTRY_VERIFY(!w.SearchRunning());
-        const qint64 found = analysis::CountLive(w.ReadConditionSettings()).found;
+        const qint64 found = analysis::CountLive(w.ReadConditionSettings(), draws::BuiltInDraws()).found;
         QCOMPARE(w.lcd_total->value(), QString::number(found));
         QVERIFY(shown.contains(analysis::CountText(found) + QStringLiteral(" / 8,145,060")));
 
