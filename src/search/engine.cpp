@@ -523,8 +523,14 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                         }
                         // The sixth numbers above e, as bits.
                         const std::uint64_t sixth = (~std::uint64_t{0} << (e + 1)) & ((std::uint64_t{1} << 46) - 1);
+                        // Held in locals: the tally's stores could otherwise alias them.
+                        std::uint64_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;
                         if (extra) {
                             extra->PrepareForPrefix(rec);
+                            x0 = extra->KindMask(0);
+                            x1 = extra->KindMask(1);
+                            x2 = extra->KindMask(2);
+                            x3 = extra->KindMask(3);
                             if constexpr (kMode == FusedMode::Count) {
                                 // An extra condition that no sixth number can meet fails every record here.
                                 bool open = true;
@@ -583,8 +589,8 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                                 pass += bit;
                                 finalHits += bit;
                             }
-                            if (extra)
-                                pass += extra->Passes(f);
+                            pass +=
+                                static_cast<int>(((x0 >> f) & 1) + ((x1 >> f) & 1) + ((x2 >> f) & 1) + ((x3 >> f) & 1));
                             if constexpr (kMode == FusedMode::Records) {
                                 const int miss = sink.required - pass;
                                 sink.sum[r] = miss;

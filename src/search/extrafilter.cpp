@@ -88,6 +88,10 @@ ClosenessIndex::ClosenessIndex(const PastDraws& draws, int k) : m_k(std::clamp(k
     // Only the levels k - 1 and k are ever read.
     for (int level = std::max(m_k - 1, 0); level <= m_k; ++level)
         m_union[level].assign(kBinom.c[45][level], 0);
+    for (int e = 1; e <= 45; ++e)
+        m_placeOfLast[static_cast<size_t>(e)] = kBinom.c[e - 1][m_k];
+    if (m_k >= 1 && m_k <= 4)
+        m_rows.assign(static_cast<size_t>(kBinom.c[45][m_k - 1]) * 46, 0);
     for (const auto& draw : draws) {
         std::uint8_t numbers[6];
         std::uint64_t mask = 0;
@@ -100,6 +104,8 @@ ClosenessIndex::ClosenessIndex(const PastDraws& draws, int k) : m_k(std::clamp(k
                     if (pick & (1u << i))
                         subset[n++] = numbers[i];
                 m_union[level][Rank(subset, n)] |= mask;
+                if (level == m_k && !m_rows.empty())
+                    m_rows[static_cast<size_t>(Rank(subset, n - 1)) * 46 + subset[n - 1]] |= mask;
             });
     }
 }
@@ -210,49 +216,80 @@ int ExtraFilter::PassesRecord(const std::uint8_t* rec, std::int64_t r, std::uint
 #pragma clang attribute push(__attribute__((target("popcnt"))), apply_to = function)
 #endif
 
+namespace {
+
+// The subsets of four positions by size, as bit patterns.
+struct FourSubsets {
+    unsigned pick[5][6] = {};
+    int count[5] = {};
+    constexpr FourSubsets()
+    {
+        for (unsigned pick = 0; pick < 16; ++pick) {
+            int size = 0;
+            for (int i = 0; i < 4; ++i)
+                size += (pick >> i) & 1;
+            this->pick[size][count[size]++] = pick;
+        }
+    }
+};
+constexpr FourSubsets kFour;
+
+} // namespace
+
 void ExtraFilter::PrepareFour(Closeness& c, const std::uint8_t* q) const
 {
     const int k = c.index->threshold();
-    std::uint64_t q4 = 0;
-    for (int i = 0; i < 4; ++i)
-        q4 |= Bit(q[i]);
+    // A subset's colex rank is the sum of C(q[i] - 1, place of q[i] in the subset).
+    std::uint32_t term[4][5];
+    std::uint64_t bit[4], q4 = 0;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 1; j <= 4; ++j)
+            term[i][j] = kBinom.c[q[i] - 1][j];
+        bit[i] = Bit(q[i]);
+        q4 |= bit[i];
+    }
+    auto rankOf = [&](unsigned pick, std::uint64_t& mask) {
+        std::uint32_t rank = 0;
+        int place = 0;
+        mask = 0;
+        for (int i = 0; i < 4; ++i)
+            if (pick & (1u << i)) {
+                rank += term[i][++place];
+                mask |= bit[i];
+            }
+        return rank;
+    };
     c.fail4 = false;
     c.union4 = 0;
     c.candidates = 0;
-    for (unsigned pick = 0; pick < 16; ++pick) {
-        const int size = __builtin_popcount(pick);
-        if (size != k && size != k - 1)
-            continue;
-        std::uint8_t subset[4];
-        std::uint64_t subsetMask = 0;
-        int n = 0;
-        for (int i = 0; i < 4; ++i)
-            if (pick & (1u << i)) {
-                subset[n++] = q[i];
-                subsetMask |= Bit(q[i]);
-            }
-        const std::uint32_t rank = Rank(subset, n);
-        const std::uint64_t u = c.index->Union(size, rank);
-        if (size == k) {
+    if (k <= 4)
+        for (int s = 0; s < kFour.count[k]; ++s) {
+            std::uint64_t subsetMask = 0;
+            const std::uint64_t u = c.index->Union(k, rankOf(kFour.pick[k][s], subsetMask));
             c.union4 |= u;
             c.fail4 = c.fail4 || (u & (q4 & ~subsetMask)) != 0;
-        } else if (u >> (q[3] + 1)) {
-            // Can still grow into a k-subset of a draw with a fifth number above the four.
-            c.candidateUnion[c.candidates] = u;
-            c.candidateRank[c.candidates++] = rank;
         }
-    }
+    if (k >= 1)
+        for (int s = 0; s < kFour.count[k - 1]; ++s) {
+            std::uint64_t subsetMask = 0;
+            const std::uint32_t rank = rankOf(kFour.pick[k - 1][s], subsetMask);
+            const std::uint64_t u = c.index->Union(k - 1, rank);
+            if (u >> (q[3] + 1)) {
+                // Can still grow into a k-subset of a draw with a fifth number above the four.
+                c.candidateUnion[c.candidates] = u;
+                c.candidateRank[c.candidates++] = rank;
+            }
+        }
 }
 
 std::uint64_t ExtraFilter::AllowedSixth(const Closeness& c, int e) const
 {
     if (c.fail4 || ((c.union4 >> e) & 1))
         return 0; // the five numbers alone share too much with a draw
-    const int k = c.index->threshold();
     std::uint64_t hit = c.union4;
     for (int t = 0; t < c.candidates; ++t)
         if ((c.candidateUnion[t] >> e) & 1)
-            hit |= c.index->Union(k, c.candidateRank[t] + kBinom.c[e - 1][k]);
+            hit |= c.index->RowUnion(c.candidateRank[t], e);
     return ~hit & kNumbers;
 }
 

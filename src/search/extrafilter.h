@@ -61,12 +61,20 @@ public:
     int threshold() const { return m_k; }
     // The union of the draws containing the sorted i-subset whose colex rank is `rank`.
     std::uint64_t Union(int level, std::uint32_t rank) const { return m_union[level][rank]; }
+    // The union of the draws containing the k-subset made of a (k-1)-subset (by colex rank) and a
+    // number e above it. Laid out by (k-1)-subset, then e, so that consecutive e lie together.
+    std::uint64_t RowUnion(std::uint32_t rank, int e) const
+    {
+        return m_rows.empty() ? m_union[m_k][rank + m_placeOfLast[e]] : m_rows[rank * 46 + static_cast<size_t>(e)];
+    }
     // Any record: its distinct numbers in 1..45 share more than k with some draw.
     bool TooClose(const std::uint8_t* rec) const;
 
 private:
     int m_k;
     std::vector<std::uint64_t> m_union[6];
+    std::vector<std::uint64_t> m_rows;             // k of 1..4 (for 5 the rows would take 55 MB)
+    std::array<std::uint32_t, 46> m_placeOfLast{}; // C(e - 1, k): the colex rank's term of the largest number
 };
 
 class ExtraTables {
@@ -105,6 +113,8 @@ public:
         return static_cast<int>(((m_mask[0] >> f) & 1) + ((m_mask[1] >> f) & 1) + ((m_mask[2] >> f) & 1) +
                                 ((m_mask[3] >> f) & 1));
     }
+    // The same by kind (ExtraKind order); 0 for a kind that is off.
+    std::uint64_t KindMask(int kind) const { return m_mask[static_cast<size_t>(kind)]; }
     // The sixth numbers f for which the line meets extra condition `slot` (0..count()-1).
     std::uint64_t Mask(int slot) const { return m_mask[m_slotKind[static_cast<size_t>(slot)]]; }
     int count() const { return m_t.count(); }
