@@ -18,6 +18,7 @@
 #include "w_grid.h"
 #include "w_lcd.h"
 #include "w_spinedit.h"
+#include "w_tabpanel.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -303,6 +305,21 @@ int main(int argc, char* argv[])
     step("2. condition search over the full table (bands 0..2, 1..6 pool numbers)", "btn_modal1",
          QStringLiteral("condition-search"));
     step("3. extraction from the package", "btn_modal2", QStringLiteral("package-extraction"));
+    Out() << "3a. the extra conditions (sum 100..170, AC 7..10, no past first-prize line, at most 3 shared)\n";
+    main->edit_sum_s->setValue(100);
+    main->edit_sum_e->setValue(170);
+    main->edit_ac_s->setValue(7);
+    main->chk_winners->setChecked(true);
+    main->edit_shared->setValue(3);
+    main->tab_result->setCurrentIndex(Tfrm_main::kExtraTab);
+    WaitUntil([&] { return !main->LiveCountRunning(); }, 60000);
+    Out() << "  " << main->lbl_extra_count->text() << "\n";
+    const QString extraShot = QDir(outDir).filePath(QStringLiteral("extra-conditions.png"));
+    if (main->grab().save(extraShot))
+        written << extraShot;
+    else
+        ++failures;
+    main->tab_result->setCurrentIndex(Tfrm_main::kResultTab);
     Out() << "4. expert numbers (" << main->JCUST.best_no << ")\n";
     Out().flush();
     RunFromEventLoop([&] { main->btn_best_no->click(); });
