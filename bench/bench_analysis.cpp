@@ -30,7 +30,7 @@ conditions::ConditionSettings BenchmarkSettings()
 // The settings must give exactly the script and special conditions BM_FullConditionSearch runs.
 bool SameAsTheSearchBenchmark(benchmark::State& state, const conditions::ConditionSettings& s)
 {
-    const search::SearchRequest request = analysis::RequestOf(s);
+    const search::SearchRequest request = analysis::RequestOf(s, draws::BuiltInDraws());
     const search::SpecialConditions c = bench::BenchmarkSpecials();
     const bool same =
         request.script == bench::BenchmarkScript() && request.specials.expertSetting &&
@@ -50,7 +50,7 @@ void BM_LiveCount(benchmark::State& state)
         return;
     std::int64_t found = 0;
     for (auto _ : state) {
-        const analysis::LiveCount count = analysis::CountLive(s);
+        const analysis::LiveCount count = analysis::CountLive(s, draws::BuiltInDraws());
         found = count.found;
         benchmark::DoNotOptimize(found);
     }

@@ -1,4 +1,5 @@
 #include "bench_scripts.h"
+#include "draws.h"
 #include "engine.h"
 #include "literal_search.h"
 #include "pipeline.h"
@@ -31,6 +32,36 @@ void BM_FullConditionSearch(benchmark::State& state)
     state.counters["found"] = found;
 }
 BENCHMARK(BM_FullConditionSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same search with all four extra conditions on, held against the built-in draws: a sum of
+// 100..170, an AC value of 7..10, no past first-prize line, at most 3 numbers shared with any draw.
+void BM_ExtraConditions(benchmark::State& state)
+{
+    const auto script = bench::BenchmarkScript();
+    auto specials = bench::BenchmarkSpecials();
+    search::ExtraConditions& x = specials.extra;
+    x.sumMin = 100;
+    x.sumMax = 170;
+    x.acMin = 7;
+    x.acMax = 10;
+    x.excludeWinners = true;
+    x.maxShared = 3;
+    for (const draws::Draw& d : draws::BuiltInDraws())
+        x.pastDraws.push_back(d.numbers);
+    int found = 0;
+    search::SearchState s;
+    for (auto _ : state) {
+        search::SearchRequest request;
+        request.script = script;
+        request.specials = specials;
+        search::SearchOutcome outcome = search::RunSearch(s, std::move(request));
+        search::CommitSearch(s, outcome);
+        found = outcome.found;
+        benchmark::DoNotOptimize(s.ALL_JOHAP.data());
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_ExtraConditions)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same search by the literal implementation: one pass over all records per member line.
 void BM_LiteralScan(benchmark::State& state)

@@ -39,6 +39,14 @@ ConditionId IdOf(const search::Condition& c, const std::vector<conditions::Scrip
         return ConditionId::SharedFinalDigits;
     case search::Condition::Kind::Consecutive:
         return ConditionId::Consecutive;
+    case search::Condition::Kind::SumRange:
+        return ConditionId::SumRange;
+    case search::Condition::Kind::AcRange:
+        return ConditionId::AcRange;
+    case search::Condition::Kind::PastWinners:
+        return ConditionId::PastWinners;
+    case search::Condition::Kind::Closeness:
+        return ConditionId::Closeness;
     }
     return ConditionId::Bands;
 }
@@ -71,6 +79,13 @@ search::SearchControl Part(const search::SearchControl& control, int from, int t
     return part;
 }
 
+// The request as it judges the draws themselves: each against the draws before it.
+search::SearchRequest BackTestRequest(search::SearchRequest request)
+{
+    request.specials.extra.backTest = true;
+    return request;
+}
+
 } // namespace
 
 QString ConditionName(ConditionId id)
@@ -96,6 +111,14 @@ QString ConditionName(ConditionId id)
         return QStringLiteral("동끝수");
     case ConditionId::Consecutive:
         return QStringLiteral("연속 번호");
+    case ConditionId::SumRange:
+        return QStringLiteral("합계");
+    case ConditionId::AcRange:
+        return QStringLiteral("AC값");
+    case ConditionId::PastWinners:
+        return QStringLiteral("역대 1등 제외");
+    case ConditionId::Closeness:
+        return QStringLiteral("당첨번호 근접");
     }
     return {};
 }
@@ -117,12 +140,23 @@ QString ExtractionRefusalOf(const conditions::ConditionSettings& settings)
     return SearchRefusalOf(settings);
 }
 
-search::SearchRequest RequestOf(const conditions::ConditionSettings& settings)
+search::PastDraws PastDrawsOf(const std::vector<draws::Draw>& draws)
 {
-    return conditions::ConditionSearchRequest(settings, conditions::BuildConditionScript(settings).lines);
+    search::PastDraws out;
+    out.reserve(draws.size());
+    for (const draws::Draw& d : draws)
+        out.push_back(d.numbers);
+    return out;
 }
 
-LiveCount CountLive(const conditions::ConditionSettings& settings, const search::SearchControl& control)
+search::SearchRequest RequestOf(const conditions::ConditionSettings& settings, const std::vector<draws::Draw>& draws)
+{
+    return conditions::ConditionSearchRequest(settings, conditions::BuildConditionScript(settings).lines,
+                                              PastDrawsOf(draws));
+}
+
+LiveCount CountLive(const conditions::ConditionSettings& settings, const std::vector<draws::Draw>& draws,
+                    const search::SearchControl& control)
 {
     LiveCount count;
     count.reason = ExtractionRefusalOf(settings);
@@ -131,7 +165,7 @@ LiveCount CountLive(const conditions::ConditionSettings& settings, const search:
         return count;
     }
     const search::ConditionCount c =
-        search::CountFullTableConditions(RequestOf(settings), search::CountGoal::Found, control);
+        search::CountFullTableConditions(RequestOf(settings, draws), search::CountGoal::Found, control);
     count.status = StatusOf(c.status);
     count.found = c.found;
     if (c.status == search::ConditionCount::Status::ScriptRejected)
@@ -168,7 +202,8 @@ ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const s
     }
     conditions::ConditionScript script = conditions::BuildConditionScript(settings);
     const std::vector<conditions::ScriptGroup> groups = script.groups;
-    const search::SearchRequest request = conditions::ConditionSearchRequest(settings, std::move(script.lines));
+    const search::SearchRequest request =
+        conditions::ConditionSearchRequest(settings, std::move(script.lines), PastDrawsOf(draws));
 
     const search::ConditionCount counts =
         search::CountFullTableConditions(request, search::CountGoal::PerCondition, Part(control, 0, 950));
@@ -179,8 +214,8 @@ ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const s
         return a;
     }
     const std::vector<std::uint8_t> records = draws::DrawRecords(draws);
-    const search::RecordVerdicts verdicts =
-        search::JudgeRecords(request, search::ByteArray(records.begin(), records.end()), Part(control, 950, 1000));
+    const search::RecordVerdicts verdicts = search::JudgeRecords(
+        BackTestRequest(request), search::ByteArray(records.begin(), records.end()), Part(control, 950, 1000));
     if (verdicts.status != search::ConditionCount::Status::Done) {
         a.status = StatusOf(verdicts.status);
         if (verdicts.status == search::ConditionCount::Status::ScriptRejected)
@@ -235,8 +270,8 @@ BackTest RunBackTest(const conditions::ConditionSettings& settings, const std::v
         return t;
     }
     const std::vector<std::uint8_t> records = draws::DrawRecords(draws);
-    const search::RecordVerdicts verdicts =
-        search::JudgeRecords(RequestOf(settings), search::ByteArray(records.begin(), records.end()), control);
+    const search::RecordVerdicts verdicts = search::JudgeRecords(
+        BackTestRequest(RequestOf(settings, draws)), search::ByteArray(records.begin(), records.end()), control);
     t.status = StatusOf(verdicts.status);
     if (verdicts.status == search::ConditionCount::Status::ScriptRejected)
         t.reason = ScriptFailure(verdicts.error);

@@ -27,6 +27,10 @@ enum class ConditionId {
     Ratio,               // special: 당번수/장기미출수 비율 (expert setting)
     SharedFinalDigits,   // special: 외동끝수 .. 동끝없음
     Consecutive,         // special: 연속 번호
+    SumRange,            // extra: 합계 범위
+    AcRange,             //        AC값 범위
+    PastWinners,         //        역대 1등 번호 제외
+    Closeness,           //        당첨번호 근접 제한
 };
 // Its short name, as the analysis table and chart show it ("번호대", "홀짝", ...).
 QString ConditionName(ConditionId id);
@@ -53,7 +57,9 @@ struct Outcome {
 struct LiveCount : Outcome {
     std::int64_t found = 0;
 };
-LiveCount CountLive(const conditions::ConditionSettings& settings, const search::SearchControl& control = {});
+// `draws` are the past draws the extra conditions are held against.
+LiveCount CountLive(const conditions::ConditionSettings& settings, const std::vector<draws::Draw>& draws,
+                    const search::SearchControl& control = {});
 
 // "조건 만족 조합 2,413,311 / 8,145,060 (29.6 %)", or the reason the count is not shown.
 QString LiveCountText(const LiveCount& count);
@@ -81,14 +87,17 @@ struct ConditionAnalysis : Outcome {
 
 // Every condition alone over the full table and over the draws, all together, and each draw's
 // verdict; Refused where the search would not start. Takes about as long as one condition search
-// over the full table.
+// over the full table. The extra conditions hold the full table against all the draws, and each
+// draw against the draws before it (what was known when it was drawn): a draw is never dropped
+// for being equal to itself.
 ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const std::vector<draws::Draw>& draws,
                           const search::SearchControl& control = {});
 
 // The live count an analysis of these settings gives (Refused where the extraction would refuse).
 LiveCount LiveCountOf(const conditions::ConditionSettings& settings, const ConditionAnalysis& analysis);
 
-// The back-test alone: the draws that meet every condition, in draw order.
+// The back-test alone: the draws that meet every condition, in draw order (each held against the
+// draws before it, as in Analyse).
 struct BackTest : Outcome {
     std::vector<draws::Draw> passed;
     int drawCount = 0;
@@ -105,7 +114,10 @@ QString PercentText(std::int64_t part, std::int64_t whole);
 double KeptRatio(std::int64_t combinations, int drawsKept, int drawCount);
 QString RatioText(double ratio);
 
-// The condition search's request for these settings (script, special conditions, required count).
-search::SearchRequest RequestOf(const conditions::ConditionSettings& settings);
+// The condition search's request for these settings (script, special and extra conditions,
+// required count), the extras held against `draws`.
+search::SearchRequest RequestOf(const conditions::ConditionSettings& settings, const std::vector<draws::Draw>& draws);
+// The six numbers of each draw, as the search holds lines against them.
+search::PastDraws PastDrawsOf(const std::vector<draws::Draw>& draws);
 
 } // namespace analysis

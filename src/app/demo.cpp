@@ -340,7 +340,22 @@ int main(int argc, char* argv[])
     else
         ++failures;
 
-    Out() << "5. expert numbers (" << main->JCUST.best_no << ")\n";
+    Out() << "5. the extra conditions (sum 100..170, AC 7..10, no past first-prize line, at most 3 shared)\n";
+    main->edit_sum_s->setValue(100);
+    main->edit_sum_e->setValue(170);
+    main->edit_ac_s->setValue(7);
+    main->chk_winners->setChecked(true);
+    main->edit_shared->setValue(3);
+    main->tab_result->setCurrentIndex(Tfrm_main::kExtraTab);
+    WaitUntil([&] { return !main->LiveCountRunning(); }, 60000);
+    Out() << "  " << main->lbl_extra_count->text() << "\n";
+    const QString extraShot = QDir(outDir).filePath(QStringLiteral("extra-conditions.png"));
+    if (main->grab().save(extraShot))
+        written << extraShot;
+    else
+        ++failures;
+    main->tab_result->setCurrentIndex(Tfrm_main::kResultTab);
+    Out() << "6. expert numbers (" << main->JCUST.best_no << ")\n";
     Out().flush();
     RunFromEventLoop([&] { main->btn_best_no->click(); });
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <tuple>
 
 namespace conditions {
 namespace {
@@ -157,6 +159,60 @@ void SetValueOf(ConditionSettings& s, QStringView name, int value)
         *b = value != 0;
 }
 
+std::span<const char* const> ExtraKeys()
+{
+    static constexpr const char* kExtraKeys[] = {"sum_min", "sum_max",         "ac_min",
+                                                 "ac_max",  "exclude_winners", "max_shared"};
+    return kExtraKeys;
+}
+
+namespace {
+
+// A key's value when it is a number within lo..hi.
+std::optional<int> ExtraValue(const IniFile& ini, const char* key, int lo, int hi)
+{
+    const QString name = QString::fromLatin1(key);
+    if (!ini.hasKey(ExtraSection(), name))
+        return std::nullopt;
+    // Two different defaults tell a number from anything else.
+    const int a = ini.readInteger(ExtraSection(), name, lo - 1);
+    const int b = ini.readInteger(ExtraSection(), name, hi + 1);
+    if (a != b || a < lo || a > hi)
+        return std::nullopt;
+    return a;
+}
+
+// A range pair: both ends good and in order, or the whole range (off).
+std::pair<int, int> ExtraRange(const IniFile& ini, const char* minKey, const char* maxKey, int lo, int hi)
+{
+    const std::optional<int> a = ExtraValue(ini, minKey, lo, hi), b = ExtraValue(ini, maxKey, lo, hi);
+    if (!a || !b || *a > *b)
+        return {lo, hi};
+    return {*a, *b};
+}
+
+} // namespace
+
+ExtraSettings ReadExtraSettings(const IniFile& ini)
+{
+    ExtraSettings x;
+    std::tie(x.sum_min, x.sum_max) = ExtraRange(ini, "sum_min", "sum_max", search::kSumLowest, search::kSumHighest);
+    std::tie(x.ac_min, x.ac_max) = ExtraRange(ini, "ac_min", "ac_max", search::kAcLowest, search::kAcHighest);
+    x.exclude_winners = ExtraValue(ini, "exclude_winners", 0, 1).value_or(0) == 1;
+    x.max_shared = ExtraValue(ini, "max_shared", 0, search::kSharedAll).value_or(search::kSharedAll);
+    return x;
+}
+
+void WriteExtraSettings(IniFile& ini, const ExtraSettings& x)
+{
+    if (x == ExtraSettings{} && !ini.hasSection(ExtraSection()))
+        return;
+    const int values[] = {x.sum_min, x.sum_max, x.ac_min, x.ac_max, x.exclude_winners ? 1 : 0, x.max_shared};
+    const auto keys = ExtraKeys();
+    for (size_t i = 0; i < keys.size(); ++i)
+        ini.writeInteger(ExtraSection(), QString::fromLatin1(keys[i]), values[i]);
+}
+
 void WriteConditionSettings(IniFile& ini, const ConditionSettings& s)
 {
     for (const SettingKey& key : kKeys) {
@@ -167,6 +223,7 @@ void WriteConditionSettings(IniFile& ini, const ConditionSettings& s)
         else
             ini.writeInteger(SettingsSection(), name, v);
     }
+    WriteExtraSettings(ini, s.extra);
 }
 
 SpinModel::SpinModel()
@@ -237,6 +294,7 @@ ConditionSettings ApplySavedSettings(const IniFile& ini, ConditionSettings s)
             SetValueOf(s, name, v);
         }
     }
+    s.extra = ReadExtraSettings(ini);
     return s;
 }
 

@@ -28,6 +28,22 @@ inline const QString& SettingsSection()
     return s;
 }
 
+// The extra conditions' section and its keys, in the order they are written.
+inline const QString& ExtraSection()
+{
+    static const QString s = QStringLiteral("extra");
+    return s;
+}
+std::span<const char* const> ExtraKeys(); // sum_min, sum_max, ac_min, ac_max, exclude_winners, max_shared
+
+// The extra conditions as saved. A missing section or key, a value that is not a number or lies
+// outside its limits (sum 21..255, AC 0..10, exclude_winners 0/1, max_shared 0..6) loads that
+// condition as off; a range is off as a pair when either end is bad or the start exceeds the end.
+ExtraSettings ReadExtraSettings(const IniFile& ini);
+// Writes the six keys into the section "extra" when any condition is on or the section exists
+// already (so a file written with every extra off is what it was without them).
+void WriteExtraSettings(IniFile& ini, const ExtraSettings& extra);
+
 // Design limits of a spin edit and the start edit whose value becomes its minimum (range pairs).
 struct SpinSpec {
     const char* name;
@@ -54,7 +70,8 @@ int ReadSavedValue(const IniFile& ini, const SettingKey& key);
 int ValueOf(const ConditionSettings& s, QStringView name);
 void SetValueOf(ConditionSettings& s, QStringView name, int value);
 
-// Writes the 53 keys into the "data" section (existing keys in place, missing keys appended).
+// Writes the 53 keys into the "data" section (existing keys in place, missing keys appended), then
+// the extra conditions (WriteExtraSettings).
 void WriteConditionSettings(IniFile& ini, const ConditionSettings& s);
 
 // Spin edits with limits and range linking as the window's controls behave: setting a value
@@ -77,7 +94,8 @@ private:
 
 // What LoadConditionSettings leaves in the controls, starting from `s` with spin edits at their
 // design limits: nothing changes when the file was not loaded; otherwise every key is applied in
-// ownership order with its default when missing. The expert/user switch is not run.
+// ownership order with its default when missing, and the extra conditions are read
+// (ReadExtraSettings). The expert/user switch is not run.
 ConditionSettings ApplySavedSettings(const IniFile& ini, ConditionSettings s);
 
 } // namespace conditions

@@ -59,7 +59,7 @@ bool AppendRatioGroup(std::vector<std::u16string>& out, const std::array<bool, 7
 
 } // namespace
 
-search::SpecialConditions SpecialConditionsOf(const ConditionSettings& settings)
+search::SpecialConditions SpecialConditionsOf(const ConditionSettings& settings, const search::PastDraws& pastDraws)
 {
     search::SpecialConditions c;
     c.expertSetting = settings.list_grp6 == kExpertSetting;
@@ -71,6 +71,15 @@ search::SpecialConditions SpecialConditionsOf(const ConditionSettings& settings)
         c.consecutive[i] = settings.special.chkg_grp3[static_cast<size_t>(i)];
     c.fix_no = settings.fix_no.toStdU16String();
     c.cool_no = settings.cool_no.toStdU16String();
+    const ExtraSettings& x = settings.extra;
+    c.extra.sumMin = x.sum_min;
+    c.extra.sumMax = x.sum_max;
+    c.extra.acMin = x.ac_min;
+    c.extra.acMax = x.ac_max;
+    c.extra.excludeWinners = x.exclude_winners;
+    c.extra.maxShared = x.max_shared;
+    if (c.extra.winnersOn() || c.extra.closenessOn())
+        c.extra.pastDraws = pastDraws;
     return c;
 }
 
@@ -79,10 +88,11 @@ bool ExpertSettingLacksNumbers(const ConditionSettings& settings)
     return settings.list_grp6 == kExpertSetting && (settings.fix_no.isEmpty() || settings.cool_no.isEmpty());
 }
 
-search::SearchRequest ConditionSearchRequest(const ConditionSettings& settings, std::vector<std::u16string> script)
+search::SearchRequest ConditionSearchRequest(const ConditionSettings& settings, std::vector<std::u16string> script,
+                                             const search::PastDraws& pastDraws)
 {
     search::SearchRequest request;
-    request.specials = SpecialConditionsOf(settings);
+    request.specials = SpecialConditionsOf(settings, pastDraws);
     request.requiredCount = search::RequiredConditionCount(search::CountGroupLines(script), request.specials);
     request.script = std::move(script);
     return request;

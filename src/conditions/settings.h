@@ -24,6 +24,17 @@ struct SpecialSettings {
     bool operator==(const SpecialSettings&) const = default;
 };
 
+// The extra conditions (the tab "추가 조건"), saved in the section "extra" under these names. The
+// design values are all off.
+struct ExtraSettings {
+    int sum_min = search::kSumLowest, sum_max = search::kSumHighest; // 21..255
+    int ac_min = search::kAcLowest, ac_max = search::kAcHighest;     // 0..10
+    bool exclude_winners = false;
+    int max_shared = search::kSharedAll; // 0..6
+
+    bool operator==(const ExtraSettings&) const = default;
+};
+
 // list_grp6 items.
 constexpr int kExpertSetting = 0; // "전문가"
 constexpr int kUserSetting = 1;   // "사용자"
@@ -44,6 +55,7 @@ struct ConditionSettings {
     QString fix_no; // the session's lists as the service sent them
     QString cool_no;
     SpecialSettings special;
+    ExtraSettings extra;
 
     static constexpr std::array<bool, 45> AllChecked()
     {
@@ -78,15 +90,18 @@ struct ConditionScript {
 ConditionScript BuildConditionScript(const ConditionSettings& settings);
 
 // The special conditions the search reads from the panels (the expert ratio, shared final digits,
-// consecutive numbers) with the session's fixed and long-absent lists.
-search::SpecialConditions SpecialConditionsOf(const ConditionSettings& settings);
+// consecutive numbers) with the session's fixed and long-absent lists, and the extra conditions
+// held against these past draws.
+search::SpecialConditions SpecialConditionsOf(const ConditionSettings& settings, const search::PastDraws& pastDraws);
 
 // The condition search's precondition, for every front end: in the expert setting the ratio pass
 // needs the fixed and the long-absent numbers, so the search must not start when either is empty.
 bool ExpertSettingLacksNumbers(const ConditionSettings& settings);
 
-// The search request for these settings and the script the builder made from them: the special
-// conditions, and the required count of the script's group lines plus the passes that take part.
-search::SearchRequest ConditionSearchRequest(const ConditionSettings& settings, std::vector<std::u16string> script);
+// The search request for these settings and the script the builder made from them: the special and
+// extra conditions (the extras held against `pastDraws`), and the required count of the script's
+// group lines plus the passes that take part.
+search::SearchRequest ConditionSearchRequest(const ConditionSettings& settings, std::vector<std::u16string> script,
+                                             const search::PastDraws& pastDraws);
 
 } // namespace conditions

@@ -104,6 +104,15 @@ std::vector<Condition> ConditionsOf(int groupCount, const SpecialConditions& spe
             conditions.push_back({Condition::Kind::Consecutive, -1});
             break;
         }
+    const ExtraConditions& x = specials.extra;
+    if (x.sumOn())
+        conditions.push_back({Condition::Kind::SumRange, -1});
+    if (x.acOn())
+        conditions.push_back({Condition::Kind::AcRange, -1});
+    if (x.winnersOn())
+        conditions.push_back({Condition::Kind::PastWinners, -1});
+    if (x.closenessOn())
+        conditions.push_back({Condition::Kind::Closeness, -1});
     return conditions;
 }
 
@@ -114,6 +123,10 @@ SearchRequest AloneRequest(const SearchRequest& request, const Condition& condit
     alone.goal = request.goal;
     alone.rejectRefusedFormulas = request.rejectRefusedFormulas;
     const SpecialConditions& c = request.specials;
+    // The extra conditions off, the past draws kept.
+    ExtraConditions& x = alone.specials.extra;
+    x.pastDraws = c.extra.pastDraws;
+    x.backTest = c.extra.backTest;
     switch (condition.kind) {
     case Condition::Kind::Group: {
         // The group line and its member lines, found as the reader finds them.
@@ -151,6 +164,20 @@ SearchRequest AloneRequest(const SearchRequest& request, const Condition& condit
         break;
     case Condition::Kind::Consecutive:
         std::copy(std::begin(c.consecutive), std::end(c.consecutive), std::begin(alone.specials.consecutive));
+        break;
+    case Condition::Kind::SumRange:
+        x.sumMin = c.extra.sumMin;
+        x.sumMax = c.extra.sumMax;
+        break;
+    case Condition::Kind::AcRange:
+        x.acMin = c.extra.acMin;
+        x.acMax = c.extra.acMax;
+        break;
+    case Condition::Kind::PastWinners:
+        x.excludeWinners = true;
+        break;
+    case Condition::Kind::Closeness:
+        x.maxShared = c.extra.maxShared;
         break;
     }
     return alone;

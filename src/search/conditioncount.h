@@ -19,14 +19,24 @@ namespace search {
 
 // One condition of a search: a group of the script or a special condition read from check boxes.
 struct Condition {
-    enum class Kind { Group, Ratio, FinalDigit, Consecutive } kind = Kind::Group;
+    enum class Kind {
+        Group,
+        Ratio,
+        FinalDigit,
+        Consecutive,
+        SumRange,
+        AcRange,
+        PastWinners,
+        Closeness
+    } kind = Kind::Group;
     int group = -1; // Group: 0-based index of the group in the script
 
     bool operator==(const Condition&) const = default;
 };
 
 // The conditions of a search in counting order: the script's groups, then the special conditions
-// that take part (the expert ratio, the shared final digits, the consecutive numbers).
+// that take part (the expert ratio, the shared final digits, the consecutive numbers), then the
+// extra conditions that are on (sum, AC value, past first-prize lines, closeness to past draws).
 std::vector<Condition> ConditionsOf(int groupCount, const SpecialConditions& specials);
 
 enum class CountGoal {
@@ -65,7 +75,8 @@ struct RecordVerdicts {
 RecordVerdicts JudgeRecords(const SearchRequest& request, const ByteArray& records, const SearchControl& control = {});
 
 // The search request for one condition of `request` alone: the lines of one group of its script,
-// or an empty script with one special condition; one condition required.
+// or an empty script with one special or extra condition (with the request's past draws); one
+// condition required.
 SearchRequest AloneRequest(const SearchRequest& request, const Condition& condition);
 
 } // namespace search

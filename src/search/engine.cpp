@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -194,6 +195,9 @@ struct FusedPlan {
     bool fixFlags[46] = {}, coolFlags[46] = {};
     // Condition numbers of the special conditions that take part, after the groups (counts per condition).
     int ratioSlot = -1, finalSlot = -1, consecutiveSlot = -1;
+    // The extra conditions that are on (null: none), in the condition numbers from extraSlot on.
+    std::shared_ptr<const ExtraTables> extra;
+    int extraSlot = -1;
 };
 
 bool BuildFusedPlan(const ScriptTables& t, const SpecialConditions& c, FusedPlan& p)
@@ -268,6 +272,10 @@ bool BuildFusedPlan(const ScriptTables& t, const SpecialConditions& c, FusedPlan
         p.finalSlot = slot++;
     if (p.consecutive)
         p.consecutiveSlot = slot++;
+    if (c.extra.count() > 0) {
+        p.extra = std::make_shared<const ExtraTables>(c.extra);
+        p.extraSlot = slot;
+    }
     return true;
 }
 
@@ -435,6 +443,10 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
     }
     std::int64_t r = 0;
     std::uint8_t rec[6];
+    std::optional<ExtraFilter> extraFilter;
+    if (p.extra)
+        extraFilter.emplace(*p.extra);
+    ExtraFilter* const extra = extraFilter ? &*extraFilter : nullptr;
     std::uint64_t varyMask[64], varyAccept[64];
     int varyGroup[64];
     for (int a = 1; a <= 40; ++a) {
@@ -516,6 +528,27 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                                 continue;
                             }
                         }
+                        // The sixth numbers above e, as bits.
+                        const std::uint64_t sixth = (~std::uint64_t{0} << (e + 1)) & ((std::uint64_t{1} << 46) - 1);
+                        // Held in locals: the tally's stores could otherwise alias them.
+                        std::uint64_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;
+                        if (extra) {
+                            extra->PrepareForPrefix(rec);
+                            x0 = extra->KindMask(0);
+                            x1 = extra->KindMask(1);
+                            x2 = extra->KindMask(2);
+                            x3 = extra->KindMask(3);
+                            if constexpr (kMode == FusedMode::Count) {
+                                // An extra condition that no sixth number can meet fails every record here.
+                                bool open = true;
+                                for (int k = 0; k < extra->count(); ++k)
+                                    open = open && (extra->Mask(k) & sixth) != 0;
+                                if (!open) {
+                                    r += run;
+                                    continue;
+                                }
+                            }
+                        }
                         int digitCount[10] = {};
                         int finalOkForCount[6] = {};
                         if (kFinal) {
@@ -570,6 +603,8 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                                         pass += f == e + 1 ? consFirst : consRest;
                                     if constexpr (kFinal)
                                         pass += finalOkForCount[digitCount[f % 10]];
+                                    pass += static_cast<int>(((x0 >> f) & 1) + ((x1 >> f) & 1) + ((x2 >> f) & 1) +
+                                                             ((x3 >> f) & 1));
                                     matches += pass == sink.required ? 1 : 0;
                                 }
                             }
@@ -582,6 +617,9 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                                 alone[p.consecutiveSlot] += special[1];
                             if constexpr (kFinal)
                                 alone[p.finalSlot] += special[2];
+                            if (extra)
+                                for (int k = 0; k < extra->count(); ++k)
+                                    alone[p.extraSlot + k] += Pop(extra->Mask(k) & sixth);
                             continue;
                         }
 
@@ -596,6 +634,8 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
                                 pass += f == e + 1 ? consFirst : consRest;
                             if constexpr (kFinal)
                                 pass += finalOkForCount[digitCount[f % 10]];
+                            pass +=
+                                static_cast<int>(((x0 >> f) & 1) + ((x1 >> f) & 1) + ((x2 >> f) & 1) + ((x3 >> f) & 1));
                             if constexpr (kMode == FusedMode::Records) {
                                 const int miss = sink.required - pass;
                                 sink.sum[r] = miss;
@@ -634,6 +674,9 @@ void FusedRecords(const FusedPlan& p, const SpecialConditions& c, const std::uin
     for (int i = 0; i < NC; ++i)
         zero.v[i] = _mm_setzero_si128();
     YieldPoints yieldPoints(yields, count, yield);
+    std::optional<ExtraFilter> extra;
+    if (p.extra)
+        extra.emplace(*p.extra);
     for (std::int64_t r = 0; r < count; ++r) {
         yieldPoints.reach(r);
         pace.at(r, count);
@@ -643,6 +686,8 @@ void FusedRecords(const FusedPlan& p, const SpecialConditions& c, const std::uin
             sum = AddLanes(sum, p.add[k][std::min<int>(rec[k], 46)]);
         int pass = GroupPasses(p, HoldingLines<NC>(sum, lo, hi));
         pass += SpecialPassesFromBytes(p, c, rec);
+        if (extra)
+            pass += extra->PassesRecord(rec, r);
         Record(sink, r, pass, rec);
     }
     yieldPoints.reach(count);
@@ -703,7 +748,7 @@ void DispatchFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yi
 void RunFused(SearchState& s, const FusedPlan& p, const SpecialConditions& c, FusedSink& sink, int yields,
               const YieldFn& yield, ScanPace& pace)
 {
-    if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount) {
+    if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount && !c.extra.backTest) {
         DispatchFullTable<FusedMode::Records>(p, sink, yields, yield, pace);
         return;
     }
@@ -1086,6 +1131,22 @@ int ConsecutivePass(SearchState& s, const SpecialConditions& c, int requiredCoun
     return requiredCount + 1;
 }
 
+int ExtraPass(SearchState& s, const SpecialConditions& c, int requiredCount, ScanPace& pace)
+{
+    if (c.extra.count() == 0)
+        return requiredCount;
+    EnsureSumZeroed(s);
+    const ExtraTables tables(c.extra);
+    const ExtraFilter filter(tables);
+    const std::uint8_t* table = s.ALL_JOHAP.data();
+    pace.restart();
+    for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r) {
+        pace.at(r, s.ALL_JOHAP_CNT);
+        s.SUM_JOHAP_RESULT[static_cast<size_t>(r)] += filter.PassesRecord(table + 6 * r, r);
+    }
+    return requiredCount + tables.count();
+}
+
 int Tally(SearchState& s, int requiredCount, ScanPace& pace)
 {
     EnsureSumZeroed(s);
@@ -1150,6 +1211,12 @@ int ApplyConsecutiveCondition(SearchState& s, const SpecialConditions& c, int re
     return ConsecutivePass(s, c, requiredCount, none);
 }
 
+int ApplyExtraConditions(SearchState& s, const SpecialConditions& c, int requiredCount)
+{
+    ScanPace none;
+    return ExtraPass(s, c, requiredCount, none);
+}
+
 int TallyMissCounts(SearchState& s, int requiredCount)
 {
     ScanPace none;
@@ -1191,7 +1258,7 @@ void LoadPackage(SearchState& s, ByteArray records)
 int RequiredConditionCount(int groupCount, const SpecialConditions& c)
 {
     return groupCount + (c.expertSetting ? 1 : 0) + (AnyOf(c.finalDigit, 4) ? 1 : 0) +
-           (AnyOf(c.consecutive, 3) ? 1 : 0);
+           (AnyOf(c.consecutive, 3) ? 1 : 0) + c.extra.count();
 }
 
 int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yield, int requiredCount)
@@ -1239,6 +1306,7 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const ScanControl& 
     RatioPass(s, c, requiredCount, pace);
     FinalDigitPass(s, c, requiredCount, pace);
     ConsecutivePass(s, c, requiredCount, pace);
+    ExtraPass(s, c, requiredCount, pace);
     pace.phase(members + 1);
     return Tally(s, requiredCount, pace);
 }
@@ -1248,7 +1316,7 @@ bool CountFullTable(const ScriptTables& t, const SpecialConditions& c, int requi
 {
 #if QB_HAVE_SSE2
     const int conditions = RequiredConditionCount(static_cast<int>(t.groups.size()), c);
-    if (!CpuHasPopcount() || requiredCount < conditions)
+    if (!CpuHasPopcount() || requiredCount < conditions || c.extra.backTest)
         return false;
     auto plan = std::make_unique<FusedPlan>();
     if (!BuildFusedPlan(t, c, *plan))

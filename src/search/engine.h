@@ -2,6 +2,7 @@
 // The combination search engine: the working table, the condition script read into lookup tables,
 // the scan, the special conditions and the tally. Plain C++; the main window owns one SearchState.
 
+#include "extrafilter.h"
 #include "script.h"
 
 #include <atomic>
@@ -39,6 +40,7 @@ struct SpecialConditions {
     std::u16string cool_no;     // the session's long-absent numbers
     bool finalDigit[4] = {};    // chkg_grp2_1..4: 외동끝수, 쌍동끝수, 쓰리동끝수, 동끝없음
     bool consecutive[3] = {};   // chkg_grp3_1..3: 0개, 1개, 2개 연번
+    ExtraConditions extra;      // sum, AC value, past first-prize lines, closeness to past draws
 };
 
 using YieldFn = std::function<void()>;
@@ -109,6 +111,8 @@ void ScanConditionGroups(SearchState& s, const ScanControl& control);
 int ApplyRatioCondition(SearchState& s, const SpecialConditions& c, int requiredCount);
 int ApplyFinalDigitCondition(SearchState& s, const SpecialConditions& c, int requiredCount);
 int ApplyConsecutiveCondition(SearchState& s, const SpecialConditions& c, int requiredCount);
+// The extra conditions' pass: returns the required count plus one for each that is on.
+int ApplyExtraConditions(SearchState& s, const SpecialConditions& c, int requiredCount);
 // Turns passes into miss counts and fills SUM_GROUP_RESULT; returns the number of records found.
 int TallyMissCounts(SearchState& s, int requiredCount);
 // Keeps in ALL_JOHAP, in order, the records whose miss count is missCount (count of them expected).
@@ -117,7 +121,8 @@ void KeepRecordsWithMissCount(SearchState& s, int count, int missCount);
 void EvaluateBracketFormula(SearchState& s, std::u16string_view formulaText);
 
 // The required condition count of a script with G group lines under the given special conditions:
-// G, plus one for the expert ratio, plus one each for a ticked final-digit or consecutive box.
+// G, plus one for the expert ratio, plus one each for a ticked final-digit or consecutive box, plus
+// one for each extra condition that is on.
 int RequiredConditionCount(int groupCount, const SpecialConditions& c);
 
 // Scan, the special passes and the tally in the order a condition search runs them. Where the
@@ -131,10 +136,12 @@ ByteArray RecordsWithMissCount(SearchState& s, int count, int missCount);
 // Counts over the full table in one pass, with no working table and no per-record arrays: how
 // many records pass `requiredCount` conditions and, with perCondition, how many meet each condition
 // alone (`alone`: the script's groups in order, then the special conditions that take part: ratio,
-// final digit, consecutive). The conditions are evaluated exactly as the fused search evaluates
+// final digit, consecutive, then the extra conditions that are on: sum, AC value, past first-prize
+// lines, closeness). The conditions are evaluated exactly as the fused search evaluates
 // them. Returns false, having counted nothing, where the fused pass does not apply (formulas, more
 // than 64 member lines, no population-count instruction) or where requiredCount is below the
-// number of conditions (the tally guard could fire); the caller then counts through the search.
+// number of conditions (the tally guard could fire) or for a back-test; the caller then counts
+// through the search.
 // Throws SearchCancelled when control's cancel flag is set.
 struct FullTableCounts {
     std::int64_t matches = 0;

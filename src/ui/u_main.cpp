@@ -415,7 +415,7 @@ void Tfrm_main::buildRightColumn()
 void Tfrm_main::setTabOrderByScreen()
 {
     // Tab key order follows the screen, not the order of ownership. The result panel's tab row comes
-    // before its page (the grid, or the analysis); the page not shown is skipped.
+    // before its page (the grid, the analysis or the extra conditions); the pages not shown are skipped.
     QList<QWidget*> order;
     for (int b = 0; b < 5; ++b)
         order << edit_grp1_s[b] << edit_grp1_e[b];
@@ -432,7 +432,8 @@ void Tfrm_main::setTabOrderByScreen()
     for (QCheckBox* c : chk_grp6)
         order << c;
     order << btn_best_no << no_check << edit_sno << edit_eno << btn_process << tab_result << grid_viewdata
-          << view_analysis << btn_save;
+          << view_analysis << edit_sum_s << edit_sum_e << edit_ac_s << edit_ac_e << chk_winners << edit_shared
+          << btn_save;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -725,6 +726,7 @@ conditions::ConditionSettings Tfrm_main::ReadConditionSettings() const
         s.special.chkg_grp3[i] = chkg_grp3[i]->isChecked();
     for (int i = 0; i < 5; ++i)
         s.special.chk_grp6[i] = chk_grp6[i]->isChecked();
+    s.extra = readExtraSettings();
     return s;
 }
 
@@ -764,6 +766,7 @@ void Tfrm_main::LoadConditionSettings()
             break;
         }
     }
+    writeExtraSettings(conditions::ReadExtraSettings(ini));
 }
 
 void Tfrm_main::SaveConditionSettings()

@@ -90,12 +90,20 @@ public:
     ui::SpinEdit* edit_sno = nullptr;
     ui::SpinEdit* edit_eno = nullptr;
     QPushButton* btn_process = nullptr;
-    ui::TabPanel* tab_result = nullptr;        // the result panel: tabs "조합 검색 결과" and "조건 분석"
+    ui::TabPanel* tab_result = nullptr; // the result panel: tabs "조합 검색 결과", "조건 분석", "추가 조건"
     QWidget* tab_result_page = nullptr;        // the page of "조합 검색 결과", holding the grid
     QWidget* tab_analysis_page = nullptr;      // the page of "조건 분석"
     ui::AnalysisView* view_analysis = nullptr; // on tab_analysis_page
     QLabel* lbl_live_count = nullptr;          // the live count, in the foot of btn_process
-    QTimer* LiveCountDelay = nullptr;          // the pause after a change before the count starts
+    QWidget* tab_extra_page = nullptr;         // the page of "추가 조건": the extra conditions
+    ui::SpinEdit* edit_sum_s = nullptr;        // sum range 21..255
+    ui::SpinEdit* edit_sum_e = nullptr;
+    ui::SpinEdit* edit_ac_s = nullptr; // AC value range 0..10
+    ui::SpinEdit* edit_ac_e = nullptr;
+    QCheckBox* chk_winners = nullptr;    // drop past first-prize lines
+    ui::SpinEdit* edit_shared = nullptr; // at most this many numbers shared with any past draw
+    QLabel* lbl_extra_count = nullptr;   // the live count again, below the extra conditions
+    QTimer* LiveCountDelay = nullptr;    // the pause after a change before the count starts
     QPushButton* btn_save = nullptr;
     // memo_copy and memo_send are named controls of this window that other code and the tests look
     // at; they mirror scratchLines() and shownLines(), which hold the data, and are never read here.
@@ -139,6 +147,7 @@ public:
     const analysis::DrawSource& drawSource() const { return m_drawSource; }
     static constexpr int kResultTab = 0;
     static constexpr int kAnalysisTab = 1;
+    static constexpr int kExtraTab = 2;
 
     // True from the start of a condition search until its outcome has been shown.
     bool SearchRunning() const { return m_searchRunning; }
@@ -218,7 +227,13 @@ private:
     void StartLiveCounting();
     void StopLiveCounting();
     void LoadDraws();
+    void setLiveCountText(const QString& text);
     struct LiveResult;
+
+    // The page "추가 조건" (u_main_extra.cpp).
+    void buildExtraPage();
+    conditions::ExtraSettings readExtraSettings() const;
+    void writeExtraSettings(const conditions::ExtraSettings& extra);
     void FinishLiveCount(LiveResult& result, std::exception_ptr error);
 
     QString m_saveFileName; // proposed by the save dialog after the first save

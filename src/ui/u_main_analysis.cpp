@@ -124,7 +124,7 @@ void Tfrm_main::StartLiveCount()
         view_analysis->setStale(true);
     QTimer::singleShot(kSlowCountMs, this, [this, generation] {
         if (generation == m_countGeneration && m_countRunning)
-            lbl_live_count->setText(QStringLiteral("조건 만족 조합 계산 중…"));
+            setLiveCountText(QStringLiteral("조건 만족 조합 계산 중…"));
     });
     const std::shared_ptr<const std::vector<draws::Draw>> table = m_draws;
     m_counts->run<LiveResult>(
@@ -136,7 +136,7 @@ void Tfrm_main::StartLiveCount()
                 result.analysis = analysis::Analyse(settings, *table, control);
                 result.count = analysis::LiveCountOf(settings, *result.analysis);
             } else {
-                result.count = analysis::CountLive(settings, control);
+                result.count = analysis::CountLive(settings, *table, control);
             }
             return result;
         },
@@ -155,12 +155,12 @@ void Tfrm_main::FinishLiveCount(LiveResult& result, std::exception_ptr error)
     if (error) {
         // Nothing the member did wrong (the memory ran out, say): the line says so, nothing else.
         m_countedSettings.reset();
-        lbl_live_count->setText(QStringLiteral("조건 만족 조합: 계산할 수 없습니다"));
+        setLiveCountText(QStringLiteral("조건 만족 조합: 계산할 수 없습니다"));
         return;
     }
     if (result.count.status == analysis::Outcome::Status::Cancelled)
         return;
-    lbl_live_count->setText(analysis::LiveCountText(result.count));
+    setLiveCountText(analysis::LiveCountText(result.count));
     lbl_live_count->setToolTip(
         result.count.status == analysis::Outcome::Status::Done
             ? QStringLiteral("전체 8,145,060개 조합 중 지금의 조건을 모두 만족하는 조합의 수입니다.\n"

@@ -51,6 +51,7 @@ void Tfrm_main::buildResultPanel()
 {
     tab_result->setPage(kResultTab, tab_result_page);
     buildAnalysisPage();
+    buildExtraPage();
     grid_viewdata = new ui::ResultGrid(QStringLiteral("grid_viewdata"), tab_result_page);
     auto* layout = new QVBoxLayout(tab_result_page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -184,7 +185,9 @@ void Tfrm_main::RunConditionSearch()
     BuildConditionScript();
     if (m_scratchLines.isEmpty())
         return;
-    search::SearchRequest request = conditions::ConditionSearchRequest(settings, ScriptOf(m_scratchLines));
+    LoadDraws();
+    search::SearchRequest request =
+        conditions::ConditionSearchRequest(settings, ScriptOf(m_scratchLines), analysis::PastDrawsOf(*m_draws));
     tab_result->setCurrentIndex(kResultTab); // where the outcome will show
 
     // The whole search runs on the scan queue; the grid and the inputs are left as they are until

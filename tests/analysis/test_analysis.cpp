@@ -66,6 +66,16 @@ ConditionSettings RandomSettings(std::mt19937& rng)
         box = chance(40);
     for (bool& box : s.special.chk_grp6)
         box = chance(60);
+    if (chance(50)) {
+        s.extra.sum_min = in(21, 130);
+        s.extra.sum_max = in(s.extra.sum_min, 255);
+    }
+    if (chance(50)) {
+        s.extra.ac_min = in(0, 8);
+        s.extra.ac_max = in(s.extra.ac_min, 10);
+    }
+    s.extra.exclude_winners = chance(50);
+    s.extra.max_shared = chance(50) ? in(3, 6) : 6;
     return s;
 }
 
@@ -73,8 +83,7 @@ ConditionSettings RandomSettings(std::mt19937& rng)
 int SearchFound(const ConditionSettings& s)
 {
     search::SearchState state;
-    const search::SearchOutcome outcome =
-        search::RunSearch(state, conditions::ConditionSearchRequest(s, conditions::BuildConditionScript(s).lines));
+    const search::SearchOutcome outcome = search::RunSearch(state, analysis::RequestOf(s, draws::BuiltInDraws()));
     EXPECT_EQ(outcome.status, search::SearchOutcome::Status::Done);
     return outcome.found;
 }
@@ -86,8 +95,10 @@ std::vector<std::string> PackageSearch(const ConditionSettings& s, const std::ve
     const std::vector<std::uint8_t> records = draws::DrawRecords(table);
     search::LoadPackage(state, search::ByteArray(records.begin(), records.end()));
     state.FLAG_RECOMMEND = true;
-    const search::SearchOutcome outcome =
-        search::RunSearch(state, conditions::ConditionSearchRequest(s, conditions::BuildConditionScript(s).lines));
+    // Each draw held against the draws before it.
+    search::SearchRequest request = analysis::RequestOf(s, table);
+    request.specials.extra.backTest = true;
+    const search::SearchOutcome outcome = search::RunSearch(state, request);
     std::vector<std::string> found;
     for (size_t r = 0; r < outcome.records.size() / 6; ++r) {
         draws::Draw d;
@@ -120,6 +131,7 @@ ConditionSettings EveryCondition()
     s.edit_eno = 6;
     s.special.chkg_grp2 = {true, true, false, true};
     s.special.chkg_grp3 = {true, true, false};
+    s.extra = {90, 180, 6, 10, true, 4};
     return s;
 }
 
@@ -136,7 +148,7 @@ TEST(LiveCount, EqualsWhatTheSearchFindsOnRandomSettings)
         SCOPED_TRACE("settings " + std::to_string(i));
         if (!analysis::ExtractionRefusalOf(s).isEmpty())
             continue;
-        const analysis::LiveCount count = analysis::CountLive(s);
+        const analysis::LiveCount count = analysis::CountLive(s, draws::BuiltInDraws());
         ASSERT_EQ(count.status, analysis::Outcome::Status::Done);
         EXPECT_EQ(count.found, SearchFound(s));
         ++counted;
@@ -147,7 +159,7 @@ TEST(LiveCount, EqualsWhatTheSearchFindsOnRandomSettings)
 TEST(LiveCount, SaysWhyTheSearchWouldRefuse)
 {
     ConditionSettings expert; // the design values: the expert setting, no session lists
-    const analysis::LiveCount refused = analysis::CountLive(expert);
+    const analysis::LiveCount refused = analysis::CountLive(expert, draws::BuiltInDraws());
     EXPECT_EQ(refused.status, analysis::Outcome::Status::Refused);
     EXPECT_EQ(analysis::LiveCountText(refused),
               QStringLiteral("추출 불가: 전문가 설정에 필요한 당번수/미출수가 없습니다"));
@@ -155,18 +167,18 @@ TEST(LiveCount, SaysWhyTheSearchWouldRefuse)
     ConditionSettings pool = EveryCondition();
     pool.no_check.fill(false);
     pool.no_check[0] = pool.no_check[1] = pool.no_check[2] = true;
-    EXPECT_EQ(analysis::LiveCountText(analysis::CountLive(pool)),
+    EXPECT_EQ(analysis::LiveCountText(analysis::CountLive(pool, draws::BuiltInDraws())),
               QStringLiteral("추출 불가: 조합으로 구성할 숫자가 부족합니다"));
     // The search itself runs (and keeps nothing): the analysis shows what the pool costs.
     const analysis::ConditionAnalysis a = analysis::Analyse(pool, draws::BuiltInDraws());
     ASSERT_EQ(a.status, analysis::Outcome::Status::Done);
     EXPECT_EQ(a.combinations, 0);
     EXPECT_EQ(analysis::LiveCountOf(pool, a).status, analysis::Outcome::Status::Refused);
-    ASSERT_EQ(a.rows.size(), 9u);
+    ASSERT_EQ(a.rows.size(), 13u);
     EXPECT_EQ(a.rows[6].id, ConditionId::Pool);
     EXPECT_EQ(a.rows[6].combinations, 0);
     pool.edit_sno = 3; // three numbers for a range starting at three
-    EXPECT_EQ(analysis::CountLive(pool).status, analysis::Outcome::Status::Done);
+    EXPECT_EQ(analysis::CountLive(pool, draws::BuiltInDraws()).status, analysis::Outcome::Status::Done);
 
     EXPECT_EQ(analysis::Analyse(expert, draws::BuiltInDraws()).status, analysis::Outcome::Status::Refused);
     EXPECT_EQ(analysis::RunBackTest(expert, draws::BuiltInDraws()).status, analysis::Outcome::Status::Refused);
@@ -182,17 +194,22 @@ TEST(ConditionAnalysis, EveryConditionAloneAsTheLiteralSearchCountsIt)
     std::vector<ConditionId> ids;
     for (const auto& row : a.rows)
         ids.push_back(row.id);
-    EXPECT_EQ(ids, (std::vector<ConditionId>{ConditionId::Bands, ConditionId::ExcludedFinalDigits,
-                                             ConditionId::FinalDigitRepeats, ConditionId::OddEven, ConditionId::LowHigh,
-                                             ConditionId::FixedLongAbsent, ConditionId::Pool,
-                                             ConditionId::SharedFinalDigits, ConditionId::Consecutive}));
+    EXPECT_EQ(ids, (std::vector<ConditionId>{
+                       ConditionId::Bands, ConditionId::ExcludedFinalDigits, ConditionId::FinalDigitRepeats,
+                       ConditionId::OddEven, ConditionId::LowHigh, ConditionId::FixedLongAbsent, ConditionId::Pool,
+                       ConditionId::SharedFinalDigits, ConditionId::Consecutive, ConditionId::SumRange,
+                       ConditionId::AcRange, ConditionId::PastWinners, ConditionId::Closeness}));
     EXPECT_EQ(a.rows[3].name, QStringLiteral("홀짝"));
+    EXPECT_EQ(a.rows[12].name, QStringLiteral("당첨번호 근접"));
 
     // The literal search over the full table and over the draws, condition by condition.
-    const search::SearchRequest request = analysis::RequestOf(s);
+    // The full table is held against all draws, each draw against the draws before it.
+    const search::SearchRequest request = analysis::RequestOf(s, table);
     const oracle::LiteralResult full = oracle::LiteralSearch(oracle::FullTable(), request.script, request.specials);
     const std::vector<std::uint8_t> records = draws::DrawRecords(table);
-    const oracle::LiteralResult past = oracle::LiteralSearch(records, request.script, request.specials);
+    search::SpecialConditions asOfEachDraw = request.specials;
+    asOfEachDraw.extra.backTest = true;
+    const oracle::LiteralResult past = oracle::LiteralSearch(records, request.script, asOfEachDraw);
     ASSERT_EQ(full.meets.size(), a.rows.size());
     for (size_t k = 0; k < a.rows.size(); ++k) {
         SCOPED_TRACE(a.rows[k].name.toStdString());

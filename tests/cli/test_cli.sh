@@ -139,6 +139,42 @@ check "analyse JSON" $?
 expect_status "analyse with bad draws" 2 "$cli" analyse --settings "$tmp/user.ini" --draws "$tmp/bad.csv" --json
 one_line_error "analyse with bad draws"
 
+# --- the extra conditions (section [extra]) and the past draws they are held against ---
+{ cat "$tmp/user.ini"; printf '[extra]\nexclude_winners=1\n'; } >"$tmp/winners.ini"
+expect_status "past first-prize lines against a member's draws" 0 "$cli" search --settings "$tmp/winners.ini" --draws "$tmp/mine.csv" --limit 0
+# both draws of mine.csv meet the user setting (backtest above): exactly they are dropped
+[ "$(cat "$tmp/out")" = "found 4090450" ]; check "two past first-prize lines dropped" $?
+{ cat "$tmp/user.ini"; printf '[extra]\nmax_shared=5\n'; } >"$tmp/close5.ini"
+"$cli" search --settings "$tmp/close5.ini" --draws "$tmp/mine.csv" --limit 0 >"$tmp/out"
+[ "$(cat "$tmp/out")" = "found 4090450" ]; check "closeness 5 is the same as dropping past first-prize lines" $?
+{ cat "$tmp/user.ini"; printf '[extra]\nsum_min=100\nsum_max=170\nac_min=7\nac_max=10\nexclude_winners=1\nmax_shared=3\n'; } >"$tmp/extra.ini"
+expect_status "all four extra conditions" 0 "$cli" search --settings "$tmp/extra.ini" --limit 300 --seed 5
+found=$(head -1 "$tmp/out" | cut -d' ' -f2)
+[ "$found" -gt 0 ] && [ "$found" -lt 4090452 ] && python3 - "$tmp/out" "$draws_csv" <<'PY'
+import sys, csv
+lines = [list(map(int, l.split(','))) for l in open(sys.argv[1]).read().split()[2:]]
+draws = [set(int(x) for x in r[1:7]) for r in list(csv.reader(open(sys.argv[2])))[1:]]
+for n in lines:
+    ac = len({b - a for i, a in enumerate(n) for b in n[i + 1:]}) - 5
+    assert 100 <= sum(n) <= 170 and 7 <= ac <= 10, n
+    assert all(len(d & set(n)) <= 3 for d in draws), n
+PY
+check "the lines found meet the four, against the built-in draws" $?
+"$cli" analyse --settings "$tmp/extra.ini" >"$tmp/out"
+grep -qP "^합계\t" "$tmp/out" && grep -qP "^AC값\t" "$tmp/out" && grep -qP "^역대 1등 제외\t[0-9]+\t[0-9.]+ %\t1230\t100 %$" "$tmp/out" &&
+  grep -qP "^당첨번호 근접\t" "$tmp/out" && grep -qP "^전체 조건\t$found\t" "$tmp/out"
+check "analyse rows of the extra conditions (each draw against the draws before it)" $?
+"$cli" backtest --settings "$tmp/winners.ini" >"$tmp/out"
+diff "$tmp/out" "$tmp/backtest" >/dev/null; check "no draw repeats an earlier one: the back-test keeps what it kept" $?
+{ cat "$tmp/user.ini"; printf '[extra]\nsum_min=300\nsum_max=100\nac_max=x\nexclude_winners=2\nmax_shared=9\n'; } >"$tmp/badextra.ini"
+"$cli" search --settings "$tmp/badextra.ini" --limit 0 >"$tmp/out"
+[ "$(cat "$tmp/out")" = "found 4090452" ]
+check "bad extra values load as off" $?
+expect_status "search with malformed draws" 2 "$cli" search --settings "$tmp/winners.ini" --draws "$tmp/bad.csv"
+one_line_error "search with malformed draws"
+expect_status "--draws goes with --settings" 2 "$cli" search --script "$examples/formula.script" --draws "$tmp/mine.csv"
+one_line_error "--draws goes with --settings"
+
 # --- packages ---
 python3 - "$tmp/records" <<'PY'
 import sys, itertools, random

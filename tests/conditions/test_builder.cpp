@@ -245,7 +245,7 @@ TEST(ConditionSearch, RequestCountsTheGroupsAndThePassesThatTakePart)
     s.cool_no = QStringLiteral("3");
     const ConditionScript script = BuildConditionScript(s); // five groups
     // The expert setting: its ratio pass counts.
-    search::SearchRequest r = ConditionSearchRequest(s, script.lines);
+    search::SearchRequest r = ConditionSearchRequest(s, script.lines, {});
     EXPECT_EQ(r.script, script.lines);
     EXPECT_EQ(r.requiredCount, 6);
     EXPECT_TRUE(r.specials.expertSetting);
@@ -255,7 +255,7 @@ TEST(ConditionSearch, RequestCountsTheGroupsAndThePassesThatTakePart)
     s.special.chkg_grp2[1] = true;
     s.special.chkg_grp3[0] = true;
     const ConditionScript user = BuildConditionScript(s);
-    r = ConditionSearchRequest(s, user.lines);
+    r = ConditionSearchRequest(s, user.lines, {});
     EXPECT_EQ(user.ALL_FILTER_CNT, 6);
     EXPECT_EQ(r.requiredCount, 8);
     EXPECT_FALSE(r.specials.expertSetting);

@@ -161,6 +161,61 @@ TEST_F(SavedSettingsTest, RoundTripOfEveryValue)
     EXPECT_EQ(ApplySavedSettings(IniFile(ini.path()), ConditionSettings{}), s);
 }
 
+TEST_F(SavedSettingsTest, ExtraConditionsInTheirOwnSection)
+{
+    // Written only once one is on; the section [data] is the same whatever the extras are.
+    ConditionSettings s;
+    IniFile off(m_dir.filePath(QStringLiteral("off.ini")));
+    WriteConditionSettings(off, s);
+    EXPECT_FALSE(off.serialized().contains("[extra]"));
+    s.extra = {100, 170, 7, 10, true, 3};
+    IniFile on(m_dir.filePath(QStringLiteral("config.ini")));
+    WriteConditionSettings(on, s);
+    EXPECT_EQ(on.serialized(), off.serialized() + "[extra]\r\nsum_min=100\r\nsum_max=170\r\nac_min=7\r\nac_max=10\r\n"
+                                                  "exclude_winners=1\r\nmax_shared=3\r\n");
+    ASSERT_TRUE(on.save());
+    EXPECT_EQ(ApplySavedSettings(IniFile(on.path()), ConditionSettings{}), s);
+    // Turned off again, the section stays and says so.
+    IniFile again(on.path());
+    WriteConditionSettings(again, ConditionSettings{});
+    EXPECT_TRUE(again.serialized().endsWith("[extra]\r\nsum_min=21\r\nsum_max=255\r\nac_min=0\r\nac_max=10\r\n"
+                                            "exclude_winners=0\r\nmax_shared=6\r\n"));
+}
+
+TEST_F(SavedSettingsTest, BadExtraValuesLoadAsOffAndAreRewritten)
+{
+    const struct {
+        const char* section;
+        ExtraSettings expected;
+    } cases[] = {
+        {"", {}}, // a file written before the extras: all off
+        {"[extra]\nsum_min=100\nsum_max=170\nac_min=3\nac_max=8\nexclude_winners=1\nmax_shared=4\n",
+         {100, 170, 3, 8, true, 4}},
+        // One bad end turns its pair off; the other conditions keep their values.
+        {"[extra]\nsum_min=20\nsum_max=170\nac_min=3\nac_max=11\nexclude_winners=1\nmax_shared=4\n",
+         {21, 255, 0, 10, true, 4}},
+        {"[extra]\nsum_min=abc\nsum_max=170\nac_min=x\nac_max=8\nexclude_winners=2\nmax_shared=7\n", {}},
+        {"[extra]\nsum_min=180\nsum_max=170\nac_min=8\nac_max=3\nexclude_winners=yes\nmax_shared=-1\n", {}},
+        {"[extra]\nsum_max=170\nac_min=2\nmax_shared= 0\n", {21, 255, 0, 10, false, 0}}, // missing keys
+        {"[extra]\nsum_min=0x40\nsum_max=200\nac_min=2.5\nac_max=8\nmax_shared=5 \n", {21, 255, 0, 10, false, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const QString path = write(QByteArray("[data]\nedit_sno=2\n") + c.section);
+        const ConditionSettings loaded = ApplySavedSettings(IniFile(path), ConditionSettings{});
+        EXPECT_EQ(loaded.extra, c.expected);
+        EXPECT_EQ(loaded.edit_sno, 2);
+        // The next save writes what was loaded.
+        IniFile ini(path);
+        WriteConditionSettings(ini, loaded);
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(ReadExtraSettings(IniFile(path)), c.expected);
+        if (QByteArray(c.section).isEmpty()) {
+            EXPECT_FALSE(ini.serialized().contains("[extra]"));
+        }
+    }
+}
+
 TEST_F(SavedSettingsTest, LoadConsequences)
 {
     // No file: design values stay.

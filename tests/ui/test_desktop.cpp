@@ -9,6 +9,7 @@
 #include "u_login.h"
 #include "u_main.h"
 #include "u_menu3_mess.h"
+#include "w_spinedit.h"
 #include "w_grid.h"
 #include "w_lcd.h"
 #include "w_analysis.h"
@@ -474,13 +475,14 @@ private Q_SLOTS:
                 }
             }
 
-        // The result panel is captioned and shaped like the condition panels; with its two tabs the
+        // The result panel is captioned and shaped like the condition panels; with its three tabs the
         // tab row is a stop of the Tab key, while a panel with one caption is none.
         auto* result = qobject_cast<ui::TabPanel*>(w.tab_result);
         QVERIFY(result);
-        QCOMPARE(result->count(), 2);
+        QCOMPARE(result->count(), 3);
         QCOMPARE(result->caption(), S("조합 검색 결과"));
         QCOMPARE(result->caption(1), S("조건 분석"));
+        QCOMPARE(result->caption(2), S("추가 조건"));
         QCOMPARE(result->font(), w.RzTabControl1->font());
         QCOMPARE(result->focusPolicy(), Qt::TabFocus);
         for (ui::TabPanel* panel : panels)
@@ -488,8 +490,9 @@ private Q_SLOTS:
                 QCOMPARE(panel->focusPolicy(), Qt::NoFocus);
         QVERIFY(w.tab_result_page->geometry().top() >= ui::TabPanel::kTabHeight);
         QCOMPARE(w.tab_analysis_page->geometry(), w.tab_result_page->geometry());
-        // Both captions and lcd_total fit on the tab row without overlapping.
-        QVERIFY(result->tabRect(1).right() < w.lcd_total->geometry().left());
+        // The captions and lcd_total fit on the tab row without overlapping.
+        QVERIFY(result->tabRect(2).right() < w.lcd_total->geometry().left());
+        QCOMPARE(w.tab_extra_page->geometry(), w.tab_result_page->geometry());
         QVERIFY(w.findChildren<QTabBar*>().isEmpty());
     }
 
@@ -518,6 +521,20 @@ private Q_SLOTS:
                                   static_cast<QWidget*>(w.btn_save)}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        // The extra conditions in screen order, and back.
+        w.tab_result->setCurrentIndex(Tfrm_main::kExtraTab);
+        w.btn_process->setFocus();
+        QList<QWidget*> extra;
+        extra << w.tab_result << w.edit_sum_s << w.edit_sum_e << w.edit_ac_s << w.edit_ac_e << w.chk_winners
+              << w.edit_shared << w.btn_save;
+        for (QWidget* expected : extra) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        for (qsizetype i = extra.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), extra[i]);
         }
     }
 

@@ -46,7 +46,7 @@ void Relax(Tfrm_main& w)
 
 QString Expected(const Tfrm_main& w)
 {
-    return analysis::LiveCountText(analysis::CountLive(w.ReadConditionSettings()));
+    return analysis::LiveCountText(analysis::CountLive(w.ReadConditionSettings(), draws::BuiltInDraws()));
 }
 
 } // namespace
@@ -81,7 +81,8 @@ private Q_SLOTS:
         const struct {
             Qt::Key key;
             int index;
-        } arrows[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 1}, {Qt::Key_Left, 0}, {Qt::Key_End, 1}, {Qt::Key_Home, 0}};
+        } arrows[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 2},
+                      {Qt::Key_Left, 1},  {Qt::Key_End, 2},   {Qt::Key_Home, 0}};
         for (const auto& a : arrows) {
             QTest::keyClick(panel, a.key);
             QCOMPARE(panel->currentIndex(), a.index);
@@ -111,6 +112,69 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.SearchRunning());
     }
 
+    void extraConditionsTab()
+    {
+        Tfrm_main& w = h->make(Member(3));
+        w.ApplyUserLevel();
+        Activate(w);
+        ui::TabPanel* panel = w.tab_result;
+        QCOMPARE(panel->count(), 3);
+        QCOMPARE(panel->caption(Tfrm_main::kExtraTab), QStringLiteral("추가 조건"));
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->tabRect(Tfrm_main::kExtraTab).center());
+        QVERIFY(w.tab_extra_page->isVisible() && !w.grid_viewdata->isVisible());
+        for (QWidget* c : std::initializer_list<QWidget*>{w.edit_sum_s, w.edit_sum_e, w.edit_ac_s, w.edit_ac_e,
+                                                          w.chk_winners, w.edit_shared})
+            QVERIFY2(c->isVisible() && c->isEnabled(), qPrintable(c->objectName()));
+        QCOMPARE(w.ReadConditionSettings().extra, conditions::ExtraSettings{});
+
+        // The values go into the settings; an end never lies below its start.
+        Relax(w);
+        QTRY_VERIFY(!w.LiveCountRunning());
+        const QString before = w.lbl_extra_count->text();
+        QCOMPARE(before, w.lbl_live_count->text());
+        w.edit_sum_s->setValue(100);
+        w.edit_sum_e->setValue(170);
+        w.edit_ac_s->setValue(7);
+        w.chk_winners->setChecked(true);
+        w.edit_shared->setValue(3);
+        QVERIFY(w.LiveCountRunning()); // each change counts again
+        QCOMPARE(w.ReadConditionSettings().extra, (conditions::ExtraSettings{100, 170, 7, 10, true, 3}));
+        QTRY_VERIFY(!w.LiveCountRunning());
+        QCOMPARE(w.lbl_extra_count->text(), Expected(w));
+        QCOMPARE(w.lbl_live_count->text(), w.lbl_extra_count->text());
+        QVERIFY(w.lbl_extra_count->text() != before);
+        w.edit_ac_s->setValue(9);
+        w.edit_ac_e->setValue(9);
+        w.edit_ac_s->setValue(10);
+        QCOMPARE(w.edit_ac_e->value(), 10);
+        w.edit_ac_s->setValue(7);
+
+        // "조합 추출 하기" finds what the count says.
+        QTRY_VERIFY(!w.LiveCountRunning());
+        const qint64 counted = analysis::CountLive(w.ReadConditionSettings(), draws::BuiltInDraws()).found;
+        w.RunConditionSearch();
+        QTRY_VERIFY(!w.SearchRunning());
+        QCOMPARE(static_cast<qint64>(w.S.ALL_JOHAP_CNT), counted);
+
+        // Kept in config.ini's own section, and read back at the next start.
+        w.SaveConditionSettings();
+        QFile f(h->configPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        f.close();
+        QVERIFY(saved.endsWith("[extra]\r\nsum_min=100\r\nsum_max=170\r\nac_min=7\r\nac_max=10\r\n"
+                               "exclude_winners=1\r\nmax_shared=3\r\n"));
+        h.reset();
+        h = std::make_unique<MainWindowHarness>();
+        QFile copy(h->configPath());
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(saved);
+        copy.close();
+        Tfrm_main& again = h->make(Member(3));
+        again.ApplyUserLevel();
+        QCOMPARE(again.ReadConditionSettings().extra, (conditions::ExtraSettings{100, 170, 7, 10, true, 3}));
+    }
+
     void liveCountIsWhatTheSearchFinds()
     {
         Tfrm_main& w = h->make(Member(3));
@@ -131,7 +195,7 @@ private Q_SLOTS:
         // "조합 추출 하기" finds exactly that many.
         w.RunConditionSearch();
         QTRY_VERIFY(!w.SearchRunning());
-        const qint64 found = analysis::CountLive(w.ReadConditionSettings()).found;
+        const qint64 found = analysis::CountLive(w.ReadConditionSettings(), draws::BuiltInDraws()).found;
         QCOMPARE(w.lcd_total->value(), QString::number(found));
         QVERIFY(shown.contains(analysis::CountText(found) + QStringLiteral(" / 8,145,060")));
 

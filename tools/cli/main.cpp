@@ -1,7 +1,8 @@
 // quibrant-cli: the condition search without windows, for scripting, service operators and checks.
 //
 //   quibrant-cli search (--script FILE | --settings config.ini [--pool LIST] [--fix TEXT] [--cool TEXT]
-//                        [--print-script]) [--package PACKAGE] [--required N] [--all | --limit N] [--seed S]
+//                        [--draws CSV] [--print-script]) [--package PACKAGE] [--required N] [--all | --limit N]
+//                        [--seed S]
 //   quibrant-cli backtest --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV]
 //   quibrant-cli analyse --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV] [--json]
 //   quibrant-cli draws                  the built-in table of past draws, as a CSV file
@@ -9,7 +10,8 @@
 //   quibrant-cli pack RECORDS OUT       a package file made from raw six-byte records
 //
 // search prints "found N", then every found combination in table order (--all) or a random sample
-// of at most --limit of them (default 10), one "03,11,19,24,38,45" a line.
+// of at most --limit of them (default 10), one "03,11,19,24,38,45" a line. The extra conditions of
+// the settings file (section "extra") are held against the draws of --draws, default the built-in ones.
 // backtest prints "passed N of M draws", then each passing draw in draw order, "1230 03,08,09,22,28,42".
 // analyse prints one line per condition: its name, the combinations of the full table that meet it
 // alone, their share, the past draws that meet it alone, their share (tab-separated); then the same
@@ -56,7 +58,7 @@ constexpr int kRefused = 1;
 constexpr int kBadInput = 2;
 constexpr const char* kUsage =
     "usage: quibrant-cli search (--script FILE | --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] "
-    "[--print-script]) [--package FILE] [--required N] [--all | --limit N] [--seed S]\n"
+    "[--draws CSV] [--print-script]) [--package FILE] [--required N] [--all | --limit N] [--seed S]\n"
     "       quibrant-cli backtest --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV]\n"
     "       quibrant-cli analyse --settings FILE [--pool LIST] [--fix TEXT] [--cool TEXT] [--draws CSV] [--json]\n"
     "       quibrant-cli draws\n"
@@ -160,9 +162,25 @@ void Write(const std::string& text)
         throw BadInput{"cannot write the result"};
 }
 
+// The past draws of --draws FILE, or the built-in ones; `source` names them.
+std::vector<draws::Draw> PastDrawsFrom(const std::optional<std::string>& drawsPath, std::string& source)
+{
+    if (!drawsPath) {
+        source = "built-in";
+        return draws::BuiltInDraws();
+    }
+    draws::DrawsFile file = draws::LoadDrawsFile(std::filesystem::path(Local(*drawsPath).toStdU16String()));
+    if (file.status == draws::DrawsFile::Status::Missing)
+        throw BadInput{"cannot open draws file '" + *drawsPath + "'"};
+    if (file.status == draws::DrawsFile::Status::Refused)
+        throw BadInput{"draws file '" + *drawsPath + "': " + file.read.fault.Message()};
+    source = *drawsPath;
+    return std::move(file.read.draws);
+}
+
 int Search(int argc, char** argv)
 {
-    std::optional<std::string> scriptPath, settingsPath, packagePath, poolList;
+    std::optional<std::string> scriptPath, settingsPath, packagePath, poolList, drawsPath;
     std::string fix, cool;
     long long required = -1, limit = 10, seed = -1;
     bool all = false, printScript = false, limitGiven = false;
@@ -196,6 +214,8 @@ int Search(int argc, char** argv)
             all = true;
         else if (arg == "--print-script")
             printScript = true;
+        else if (arg == "--draws")
+            drawsPath = value();
         else
             throw BadInput{"unknown option '" + arg + "' (see quibrant-cli --help)"};
     }
@@ -203,8 +223,8 @@ int Search(int argc, char** argv)
         throw BadInput{"search needs exactly one of --script FILE and --settings FILE"};
     if (all && limitGiven)
         throw BadInput{"--all and --limit exclude each other"};
-    if (scriptPath && (poolList || !fix.empty() || !cool.empty() || printScript))
-        throw BadInput{"--pool, --fix, --cool and --print-script go with --settings"};
+    if (scriptPath && (poolList || !fix.empty() || !cool.empty() || printScript || drawsPath))
+        throw BadInput{"--pool, --fix, --cool, --draws and --print-script go with --settings"};
 
     search::SearchRequest request;
     if (scriptPath) {
@@ -230,7 +250,9 @@ int Search(int argc, char** argv)
             Write("found 0\n");
             return 0;
         }
-        request = conditions::ConditionSearchRequest(settings, std::move(built.lines));
+        std::string source;
+        const std::vector<draws::Draw> past = PastDrawsFrom(drawsPath, source);
+        request = conditions::ConditionSearchRequest(settings, std::move(built.lines), analysis::PastDrawsOf(past));
     }
     if (required >= 0)
         request.requiredCount = static_cast<int>(required);
@@ -312,18 +334,7 @@ PastDrawsRun ReadPastDrawsOptions(const char* command, int argc, char** argv, bo
     if (!settingsPath)
         throw BadInput{std::string(command) + " needs --settings FILE"};
     run.settings = ReadSettings(*settingsPath, poolList, fix, cool);
-    if (drawsPath) {
-        draws::DrawsFile file = draws::LoadDrawsFile(std::filesystem::path(Local(*drawsPath).toStdU16String()));
-        if (file.status == draws::DrawsFile::Status::Missing)
-            throw BadInput{"cannot open draws file '" + *drawsPath + "'"};
-        if (file.status == draws::DrawsFile::Status::Refused)
-            throw BadInput{"draws file '" + *drawsPath + "': " + file.read.fault.Message()};
-        run.table = std::move(file.read.draws);
-        run.source = *drawsPath;
-    } else {
-        run.table = draws::BuiltInDraws();
-        run.source = "built-in";
-    }
+    run.table = PastDrawsFrom(drawsPath, run.source);
     return run;
 }
 

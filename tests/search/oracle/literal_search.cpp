@@ -3,6 +3,8 @@
 #include "expression.h"
 
 #include <algorithm>
+#include <array>
+#include <set>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -254,6 +256,156 @@ std::vector<std::uint8_t> FullTable()
     return t;
 }
 
+// ---- the extra conditions, literally ----
+
+namespace {
+
+int LiteralAc(const std::uint8_t* rec)
+{
+    bool seen[256] = {};
+    int distinct = 0;
+    for (int i = 0; i < 6; ++i)
+        for (int j = i + 1; j < 6; ++j) {
+            const int d = std::abs(int(rec[j]) - int(rec[i]));
+            if (!seen[d])
+                ++distinct;
+            seen[d] = true;
+        }
+    return distinct - 5;
+}
+
+std::set<int> NumbersOf(const std::uint8_t* rec)
+{
+    std::set<int> n;
+    for (int k = 0; k < 6; ++k)
+        if (rec[k] >= 1 && rec[k] <= 45)
+            n.insert(rec[k]);
+    return n;
+}
+
+int Shared(const std::set<int>& a, const std::array<std::uint8_t, 6>& draw)
+{
+    int shared = 0;
+    for (int n : a)
+        shared += std::count(draw.begin(), draw.end(), n) > 0 ? 1 : 0;
+    return shared;
+}
+
+// Lexicographic rank of six ascending numbers 1..45 among all such lines.
+std::uint32_t LexRank(const int* a)
+{
+    static const auto binomial = [] {
+        std::vector<std::vector<std::uint32_t>> c(46, std::vector<std::uint32_t>(7, 0));
+        for (int n = 0; n <= 45; ++n) {
+            c[n][0] = 1;
+            for (int r = 1; r <= 6 && n > 0; ++r)
+                c[n][r] = c[n - 1][r - 1] + c[n - 1][r];
+        }
+        return c;
+    }();
+    std::uint32_t rank = 0;
+    int previous = 0;
+    for (int i = 0; i < 6; ++i) {
+        for (int v = previous + 1; v < a[i]; ++v)
+            rank += binomial[45 - v][5 - i];
+        previous = a[i];
+    }
+    return rank;
+}
+
+// Per record: the most numbers it shares with any draw it is held against. For a large table of
+// valid lines the lines close to each draw are marked by rank instead of comparing every pair.
+std::vector<int> MostShared(const std::vector<std::uint8_t>& table, const search::ExtraConditions& x, int threshold)
+{
+    const size_t R = table.size() / 6;
+    std::vector<int> most(R, 0);
+    if (R <= 200000 || x.backTest) {
+        for (size_t r = 0; r < R; ++r) {
+            const std::set<int> numbers = NumbersOf(&table[6 * r]);
+            const size_t known = x.backTest ? std::min(r, x.pastDraws.size()) : x.pastDraws.size();
+            for (size_t j = 0; j < known; ++j)
+                most[r] = std::max(most[r], Shared(numbers, x.pastDraws[j]));
+        }
+        return most;
+    }
+    // Every line sharing more than `threshold` numbers with a draw: `in` of its numbers, the rest
+    // from outside it.
+    std::vector<std::uint8_t> close(8145060, 0);
+    for (const auto& draw : x.pastDraws) {
+        std::vector<int> inside(draw.begin(), draw.end()), outside;
+        for (int n = 1; n <= 45; ++n)
+            if (std::find(inside.begin(), inside.end(), n) == inside.end())
+                outside.push_back(n);
+        for (int in = threshold + 1; in <= 6; ++in) {
+            std::vector<int> pickIn(6, 0), pickOut(outside.size(), 0);
+            std::fill(pickIn.end() - in, pickIn.end(), 1);
+            do {
+                std::fill(pickOut.begin(), pickOut.end(), 0);
+                std::fill(pickOut.end() - (6 - in), pickOut.end(), 1);
+                do {
+                    std::vector<int> line;
+                    for (int i = 0; i < 6; ++i)
+                        if (pickIn[static_cast<size_t>(i)])
+                            line.push_back(inside[static_cast<size_t>(i)]);
+                    for (size_t i = 0; i < outside.size(); ++i)
+                        if (pickOut[i])
+                            line.push_back(outside[i]);
+                    std::sort(line.begin(), line.end());
+                    close[LexRank(line.data())] = 1;
+                } while (std::next_permutation(pickOut.begin(), pickOut.end()));
+            } while (std::next_permutation(pickIn.begin(), pickIn.end()));
+        }
+    }
+    for (size_t r = 0; r < R; ++r) {
+        int line[6];
+        for (int k = 0; k < 6; ++k) {
+            line[k] = table[6 * r + static_cast<size_t>(k)];
+            if (line[k] < 1 || line[k] > 45 || (k > 0 && line[k] <= line[k - 1]))
+                throw std::runtime_error("the oracle marks ascending lines of 1..45 only");
+        }
+        most[r] = close[LexRank(line)] ? 6 : 0; // only "more than threshold" matters here
+    }
+    return most;
+}
+
+void ExtraConditionsLiterally(const std::vector<std::uint8_t>& table, const search::ExtraConditions& x,
+                              std::vector<std::int32_t>& sum, int& required,
+                              std::vector<std::vector<std::uint8_t>>& meetsOut)
+{
+    const size_t R = table.size() / 6;
+    auto condition = [&](auto&& meetsIt) {
+        ++required;
+        std::vector<std::uint8_t>& meets = meetsOut.emplace_back(R, 0);
+        for (size_t r = 0; r < R; ++r)
+            if (meetsIt(r)) {
+                meets[r] = 1;
+                ++sum[r];
+            }
+    };
+    if (x.sumMin > 21 || x.sumMax < 255)
+        condition([&](size_t r) {
+            int total = 0;
+            for (int k = 0; k < 6; ++k)
+                total += table[6 * r + static_cast<size_t>(k)];
+            return total >= x.sumMin && total <= x.sumMax;
+        });
+    if (x.acMin > 0 || x.acMax < 10)
+        condition([&](size_t r) {
+            const int ac = LiteralAc(&table[6 * r]);
+            return ac >= x.acMin && ac <= x.acMax;
+        });
+    if (x.excludeWinners) {
+        const std::vector<int> most = MostShared(table, x, 5);
+        condition([&](size_t r) { return most[r] <= 5; });
+    }
+    if (x.maxShared < 6) {
+        const std::vector<int> most = MostShared(table, x, x.maxShared);
+        condition([&](size_t r) { return most[r] <= x.maxShared; });
+    }
+}
+
+} // namespace
+
 LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::vector<std::u16string>& script,
                             const search::SpecialConditions& sp, int requiredCount)
 {
@@ -438,6 +590,7 @@ LiteralResult LiteralSearch(const std::vector<std::uint8_t>& table, const std::v
             }
         }
     }
+    ExtraConditionsLiterally(table, sp.extra, sum, required, res.meets);
     if (requiredCount < 0)
         requiredCount = required;
     res.requiredCount = requiredCount;

@@ -19,7 +19,8 @@ struct LiteralResult {
     std::vector<std::u16string> messages; // plain messages in the order shown
     int requiredCount = 0;
     // Per condition (the script's groups in order, then the special conditions that take part:
-    // ratio, final digit, consecutive), per record: 1 where the record meets that condition.
+    // ratio, final digit, consecutive; then the extra conditions that are on: sum, AC value, past
+    // first-prize lines, closeness), per record: 1 where the record meets that condition.
     std::vector<std::vector<std::uint8_t>> meets;
 };
 

@@ -1,0 +1,349 @@
+#include "extrafilter.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace search {
+namespace {
+
+// C(n, r) for n <= 45, r <= 6.
+struct Binomials {
+    std::uint32_t c[46][7] = {};
+    constexpr Binomials()
+    {
+        for (int n = 0; n <= 45; ++n) {
+            c[n][0] = 1;
+            for (int r = 1; r <= 6; ++r)
+                c[n][r] = n == 0 ? 0 : c[n - 1][r - 1] + c[n - 1][r];
+        }
+    }
+};
+constexpr Binomials kBinom;
+
+// Colex rank of ascending numbers 1..45: the sum of C(n_j - 1, j) for j = 1..count.
+std::uint32_t Rank(const std::uint8_t* numbers, int count)
+{
+    std::uint32_t r = 0;
+    for (int j = 0; j < count; ++j)
+        r += kBinom.c[numbers[j] - 1][j + 1];
+    return r;
+}
+
+std::uint64_t Bit(int n)
+{
+    return std::uint64_t{1} << n;
+}
+
+constexpr std::uint64_t kNumbers = ((std::uint64_t{1} << 46) - 1) & ~std::uint64_t{1}; // bits 1..45
+
+// The distinct numbers 1..45 of a record, ascending, and their count.
+int DistinctNumbers(const std::uint8_t* rec, std::uint8_t out[6], std::uint64_t& mask)
+{
+    mask = 0;
+    for (int k = 0; k < 6; ++k)
+        if (rec[k] >= 1 && rec[k] <= 45)
+            mask |= Bit(rec[k]);
+    int count = 0;
+    for (std::uint64_t m = mask; m; m &= m - 1)
+        out[count++] = static_cast<std::uint8_t>(std::countr_zero(m));
+    return count;
+}
+
+// Every `size`-subset of the first `count` numbers (positions as a bit pattern), in any order.
+template <typename Fn> void ForEachSubset(int count, int size, Fn&& fn)
+{
+    for (unsigned pick = 0; pick < (1u << count); ++pick)
+        if (std::popcount(pick) == size)
+            fn(pick);
+}
+
+std::uint64_t RangeMask(int lo, int hi)
+{
+    lo = std::max(lo, 1);
+    hi = std::min(hi, 45);
+    if (lo > hi)
+        return 0;
+    return (~std::uint64_t{0} << lo) & (~std::uint64_t{0} >> (63 - hi));
+}
+
+} // namespace
+
+int AcValue(const std::uint8_t* rec)
+{
+    bool seen[256] = {};
+    int distinct = 0;
+    for (int i = 0; i < 6; ++i)
+        for (int j = i + 1; j < 6; ++j) {
+            const int d = rec[j] > rec[i] ? rec[j] - rec[i] : rec[i] - rec[j];
+            distinct += seen[d] ? 0 : 1;
+            seen[d] = true;
+        }
+    return distinct - 5;
+}
+
+// ---- the closeness index ----------------------------------------------------------------------
+
+ClosenessIndex::ClosenessIndex(const PastDraws& draws, int k) : m_k(std::clamp(k, 0, 5))
+{
+    // Only the levels k - 1 and k are ever read.
+    for (int level = std::max(m_k - 1, 0); level <= m_k; ++level)
+        m_union[level].assign(kBinom.c[45][level], 0);
+    for (int e = 1; e <= 45; ++e)
+        m_placeOfLast[static_cast<size_t>(e)] = kBinom.c[e - 1][m_k];
+    if (m_k >= 1 && m_k <= 4)
+        m_rows.assign(static_cast<size_t>(kBinom.c[45][m_k - 1]) * 46, 0);
+    for (const auto& draw : draws) {
+        std::uint8_t numbers[6];
+        std::uint64_t mask = 0;
+        const int count = DistinctNumbers(draw.data(), numbers, mask);
+        for (int level = std::max(m_k - 1, 0); level <= m_k; ++level)
+            ForEachSubset(count, level, [&](unsigned pick) {
+                std::uint8_t subset[6];
+                int n = 0;
+                for (int i = 0; i < count; ++i)
+                    if (pick & (1u << i))
+                        subset[n++] = numbers[i];
+                m_union[level][Rank(subset, n)] |= mask;
+                if (level == m_k && !m_rows.empty())
+                    m_rows[static_cast<size_t>(Rank(subset, n - 1)) * 46 + subset[n - 1]] |= mask;
+            });
+    }
+}
+
+bool ClosenessIndex::TooClose(const std::uint8_t* rec) const
+{
+    std::uint8_t numbers[6];
+    std::uint64_t mask = 0;
+    const int count = DistinctNumbers(rec, numbers, mask);
+    bool close = false;
+    // More than k in common with a draw: some k-subset lies in a draw that holds one more of the numbers.
+    ForEachSubset(count, m_k, [&](unsigned pick) {
+        std::uint8_t subset[6];
+        std::uint64_t subsetMask = 0;
+        int n = 0;
+        for (int i = 0; i < count; ++i)
+            if (pick & (1u << i)) {
+                subset[n++] = numbers[i];
+                subsetMask |= Bit(numbers[i]);
+            }
+        close = close || (m_union[m_k][Rank(subset, n)] & (mask & ~subsetMask)) != 0;
+    });
+    return close;
+}
+
+// ---- the tables of a search -------------------------------------------------------------------
+
+ExtraTables::ExtraTables(const ExtraConditions& c) : m_c(c)
+{
+    m_on = {c.sumOn(), c.acOn(), c.winnersOn(), c.closenessOn()};
+    for (bool on : m_on)
+        m_count += on ? 1 : 0;
+    for (int distinct = 0; distinct < static_cast<int>(m_acOk.size()); ++distinct)
+        m_acOk[static_cast<size_t>(distinct)] = distinct - 5 >= c.acMin && distinct - 5 <= c.acMax;
+    if (c.backTest) {
+        for (const auto& draw : c.pastDraws) {
+            std::uint8_t numbers[6];
+            std::uint64_t mask = 0;
+            DistinctNumbers(draw.data(), numbers, mask);
+            m_drawMasks.push_back(mask);
+        }
+        return;
+    }
+    if (m_on[static_cast<int>(ExtraKind::Winners)])
+        m_winners = std::make_unique<ClosenessIndex>(c.pastDraws, 5);
+    if (m_on[static_cast<int>(ExtraKind::Closeness)])
+        m_closeness = std::make_unique<ClosenessIndex>(c.pastDraws, std::max(c.maxShared, 0));
+}
+
+ExtraFilter::ExtraFilter(const ExtraTables& tables) : m_t(tables)
+{
+    int slot = 0;
+    for (int kind = 0; kind < kExtraKinds; ++kind)
+        if (m_t.m_on[static_cast<size_t>(kind)])
+            m_slotKind[static_cast<size_t>(slot++)] = kind;
+    m_winners.index = m_t.m_winners.get();
+    m_closeness.index = m_t.m_closeness.get();
+}
+
+int ExtraFilter::PassesRecord(const std::uint8_t* rec, std::int64_t r, std::uint8_t* meets) const
+{
+    const ExtraConditions& c = m_t.m_c;
+    std::array<bool, kExtraKinds> met{};
+    if (m_t.m_on[0]) {
+        int sum = 0;
+        for (int k = 0; k < 6; ++k)
+            sum += rec[k];
+        met[0] = sum >= c.sumMin && sum <= c.sumMax;
+    }
+    if (m_t.m_on[1]) {
+        const int ac = AcValue(rec);
+        met[1] = ac >= c.acMin && ac <= c.acMax;
+    }
+    if (c.backTest && (m_t.m_on[2] || m_t.m_on[3])) {
+        std::uint8_t numbers[6];
+        std::uint64_t mask = 0;
+        DistinctNumbers(rec, numbers, mask);
+        int most = 0;
+        const std::int64_t known = std::min<std::int64_t>(r, static_cast<std::int64_t>(m_t.m_drawMasks.size()));
+        for (std::int64_t j = 0; j < known; ++j)
+            most = std::max(most, std::popcount(mask & m_t.m_drawMasks[static_cast<size_t>(j)]));
+        met[2] = most <= 5;
+        met[3] = most <= c.maxShared;
+    } else {
+        if (m_t.m_on[2])
+            met[2] = !m_t.m_winners->TooClose(rec);
+        if (m_t.m_on[3])
+            met[3] = !m_t.m_closeness->TooClose(rec);
+    }
+    int passes = 0, slot = 0;
+    for (int kind = 0; kind < kExtraKinds; ++kind) {
+        if (!m_t.m_on[static_cast<size_t>(kind)])
+            continue;
+        passes += met[static_cast<size_t>(kind)] ? 1 : 0;
+        if (meets)
+            meets[slot] = met[static_cast<size_t>(kind)] ? 1 : 0;
+        ++slot;
+    }
+    return passes;
+}
+
+// The full-table side runs inside the fused pass, which is taken only on processors with a
+// population-count instruction.
+#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+#pragma GCC push_options
+#pragma GCC target("popcnt")
+#elif defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+#pragma clang attribute push(__attribute__((target("popcnt"))), apply_to = function)
+#endif
+
+namespace {
+
+// The subsets of four positions by size, as bit patterns.
+struct FourSubsets {
+    unsigned pick[5][6] = {};
+    int count[5] = {};
+    constexpr FourSubsets()
+    {
+        for (unsigned pick = 0; pick < 16; ++pick) {
+            int size = 0;
+            for (int i = 0; i < 4; ++i)
+                size += (pick >> i) & 1;
+            this->pick[size][count[size]++] = pick;
+        }
+    }
+};
+constexpr FourSubsets kFour;
+
+} // namespace
+
+void ExtraFilter::PrepareFour(Closeness& c, const std::uint8_t* q) const
+{
+    const int k = c.index->threshold();
+    // A subset's colex rank is the sum of C(q[i] - 1, place of q[i] in the subset).
+    std::uint32_t term[4][5];
+    std::uint64_t bit[4], q4 = 0;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 1; j <= 4; ++j)
+            term[i][j] = kBinom.c[q[i] - 1][j];
+        bit[i] = Bit(q[i]);
+        q4 |= bit[i];
+    }
+    auto rankOf = [&](unsigned pick, std::uint64_t& mask) {
+        std::uint32_t rank = 0;
+        int place = 0;
+        mask = 0;
+        for (int i = 0; i < 4; ++i)
+            if (pick & (1u << i)) {
+                rank += term[i][++place];
+                mask |= bit[i];
+            }
+        return rank;
+    };
+    c.fail4 = false;
+    c.union4 = 0;
+    c.candidates = 0;
+    if (k <= 4)
+        for (int s = 0; s < kFour.count[k]; ++s) {
+            std::uint64_t subsetMask = 0;
+            const std::uint64_t u = c.index->Union(k, rankOf(kFour.pick[k][s], subsetMask));
+            c.union4 |= u;
+            c.fail4 = c.fail4 || (u & (q4 & ~subsetMask)) != 0;
+        }
+    if (k >= 1)
+        for (int s = 0; s < kFour.count[k - 1]; ++s) {
+            std::uint64_t subsetMask = 0;
+            const std::uint32_t rank = rankOf(kFour.pick[k - 1][s], subsetMask);
+            const std::uint64_t u = c.index->Union(k - 1, rank);
+            if (u >> (q[3] + 1)) {
+                // Can still grow into a k-subset of a draw with a fifth number above the four.
+                c.candidateUnion[c.candidates] = u;
+                c.candidateRank[c.candidates++] = rank;
+            }
+        }
+}
+
+std::uint64_t ExtraFilter::AllowedSixth(const Closeness& c, int e) const
+{
+    if (c.fail4 || ((c.union4 >> e) & 1))
+        return 0; // the five numbers alone share too much with a draw
+    std::uint64_t hit = c.union4;
+    for (int t = 0; t < c.candidates; ++t)
+        if ((c.candidateUnion[t] >> e) & 1)
+            hit |= c.index->RowUnion(c.candidateRank[t], e);
+    return ~hit & kNumbers;
+}
+
+void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
+{
+    const ExtraConditions& c = m_t.m_c;
+    const int e = p[4];
+    if (m_t.m_on[0]) {
+        const int s5 = p[0] + p[1] + p[2] + p[3] + p[4];
+        m_mask[0] = RangeMask(c.sumMin - s5, c.sumMax - s5);
+    }
+    if (m_t.m_on[1]) {
+        // Differences as bits: the prefix's ten, and for each sixth number f its five, f - p[i],
+        // read off the prefix mirrored into the top bits.
+        std::uint64_t mirrored = 0, differences = 0;
+        for (int i = 0; i < 5; ++i) {
+            differences |= mirrored >> (63 - p[i]);
+            mirrored |= Bit(63 - p[i]);
+        }
+        const int have = __builtin_popcountll(differences);
+        // A sixth number adds one to five new differences (f - p[0] is always new).
+        const int lowest = have + 1 - 5, highest = have + 5 - 5;
+        if (lowest >= c.acMin && highest <= c.acMax) {
+            m_mask[1] = kNumbers;
+        } else if (highest < c.acMin || lowest > c.acMax) {
+            m_mask[1] = 0;
+        } else {
+            std::uint64_t ok = 0;
+            for (int f = e + 1; f <= 45; ++f)
+                ok |= static_cast<std::uint64_t>(
+                          m_t.m_acOk[static_cast<size_t>(__builtin_popcountll(differences | (mirrored >> (63 - f))))])
+                      << f;
+            m_mask[1] = ok;
+        }
+    }
+    if (m_winners.index || m_closeness.index) {
+        if (p[0] != m_four[0] || p[1] != m_four[1] || p[2] != m_four[2] || p[3] != m_four[3]) {
+            std::copy(p, p + 4, m_four);
+            if (m_winners.index)
+                PrepareFour(m_winners, p);
+            if (m_closeness.index)
+                PrepareFour(m_closeness, p);
+        }
+        if (m_winners.index)
+            m_mask[2] = AllowedSixth(m_winners, e);
+        if (m_closeness.index)
+            m_mask[3] = AllowedSixth(m_closeness, e);
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+#pragma GCC pop_options
+#elif defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+#pragma clang attribute pop
+#endif
+
+} // namespace search

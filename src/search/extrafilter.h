@@ -1,0 +1,143 @@
+#pragma once
+// The extra conditions: the sum of the six numbers, the AC value, past first-prize lines and
+// closeness to past draws. Each one that is on counts as one more required condition, like a
+// special condition read from check boxes.
+//
+// ExtraTables holds what the conditions need, built once per search (the closeness index over the
+// past draws); an ExtraFilter is a cheap cursor over it, one per scanning thread. A record scan
+// asks PassesRecord for each record; the full-table pass calls PrepareForPrefix once for every
+// prefix of five numbers and then reads Passes(f) (or the masks) for each sixth number f.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace search {
+
+constexpr int kSumLowest = 21;   // 1+2+3+4+5+6
+constexpr int kSumHighest = 255; // 40+41+42+43+44+45
+constexpr int kAcLowest = 0;
+constexpr int kAcHighest = 10;
+constexpr int kSharedAll = 6; // max_shared at 6: the closeness condition is off
+
+// The six numbers of each past draw, in draw order.
+using PastDraws = std::vector<std::array<std::uint8_t, 6>>;
+
+struct ExtraConditions {
+    int sumMin = kSumLowest, sumMax = kSumHighest; // the sum lies in sumMin..sumMax
+    int acMin = kAcLowest, acMax = kAcHighest;     // the AC value lies in acMin..acMax
+    bool excludeWinners = false;                   // not equal to the six numbers of a past draw
+    int maxShared = kSharedAll;                    // at most this many numbers in common with each past draw
+    PastDraws pastDraws;                           // needed by the past first-prize lines and the closeness
+    // The table searched is the past draws themselves in draw order (a back-test): record r is held
+    // only against the draws before it, the ones known when it was drawn.
+    bool backTest = false;
+
+    // A condition is on when it can drop a line; the defaults (and wider ranges) are off.
+    bool sumOn() const { return sumMin > kSumLowest || sumMax < kSumHighest; }
+    bool acOn() const { return acMin > kAcLowest || acMax < kAcHighest; }
+    bool winnersOn() const { return excludeWinners; }
+    bool closenessOn() const { return maxShared < kSharedAll; }
+    int count() const { return int(sumOn()) + int(acOn()) + int(winnersOn()) + int(closenessOn()); }
+
+    bool operator==(const ExtraConditions&) const = default;
+};
+
+// The order the extra conditions take among the conditions of a search (their slots).
+enum class ExtraKind { Sum, Ac, Winners, Closeness };
+constexpr int kExtraKinds = 4;
+
+// The AC value of a record: distinct values among the 15 differences of its pairs, minus 5. For a
+// record that is not six different numbers, the differences are taken as |x - y| over its 15 pairs
+// of positions (0 counting as a value).
+int AcValue(const std::uint8_t* rec);
+
+// For a line and a threshold k: does it share more than k numbers with a past draw? Built over the
+// draws: for every i-subset S (i <= k) of 1..45 the union of the draws that contain S, as a bit mask.
+class ClosenessIndex {
+public:
+    ClosenessIndex(const PastDraws& draws, int k);
+    int threshold() const { return m_k; }
+    // The union of the draws containing the sorted i-subset whose colex rank is `rank`.
+    std::uint64_t Union(int level, std::uint32_t rank) const { return m_union[level][rank]; }
+    // The union of the draws containing the k-subset made of a (k-1)-subset (by colex rank) and a
+    // number e above it. Laid out by (k-1)-subset, then e, so that consecutive e lie together.
+    std::uint64_t RowUnion(std::uint32_t rank, int e) const
+    {
+        return m_rows.empty() ? m_union[m_k][rank + m_placeOfLast[e]] : m_rows[rank * 46 + static_cast<size_t>(e)];
+    }
+    // Any record: its distinct numbers in 1..45 share more than k with some draw.
+    bool TooClose(const std::uint8_t* rec) const;
+
+private:
+    int m_k;
+    std::vector<std::uint64_t> m_union[6];
+    std::vector<std::uint64_t> m_rows;             // k of 1..4 (for 5 the rows would take 55 MB)
+    std::array<std::uint32_t, 46> m_placeOfLast{}; // C(e - 1, k): the colex rank's term of the largest number
+};
+
+class ExtraTables {
+public:
+    explicit ExtraTables(const ExtraConditions& c);
+    const ExtraConditions& conditions() const { return m_c; }
+    int count() const { return m_count; }
+    // Whether kind takes part, and in which of the `count()` places among the extras.
+    bool on(ExtraKind kind) const { return m_on[static_cast<int>(kind)]; }
+
+private:
+    friend class ExtraFilter;
+    ExtraConditions m_c;
+    int m_count = 0;
+    std::array<bool, kExtraKinds> m_on{};
+    std::array<bool, 46> m_acOk{};               // by distinct difference count 0..15, AC = count - 5
+    std::unique_ptr<ClosenessIndex> m_winners;   // threshold 5
+    std::unique_ptr<ClosenessIndex> m_closeness; // threshold maxShared
+    std::vector<std::uint64_t> m_drawMasks;      // for the back-test: each draw's numbers as bits
+};
+
+class ExtraFilter {
+public:
+    explicit ExtraFilter(const ExtraTables& tables);
+
+    // Any record r of the table searched: the extra conditions it meets, each on-condition adding 1;
+    // meets[k] (when given) is set to 1 or 0 for each on-condition in order.
+    int PassesRecord(const std::uint8_t* rec, std::int64_t r, std::uint8_t* meets = nullptr) const;
+
+    // The full table: the five ascending numbers of a prefix. Prefixes sharing their first four
+    // numbers with the previous call reuse what was worked out for those four.
+    void PrepareForPrefix(const std::uint8_t* prefix);
+    // For the prefix prepared: the extra conditions the line prefix + f meets (f above the prefix).
+    int Passes(int f) const
+    {
+        return static_cast<int>(((m_mask[0] >> f) & 1) + ((m_mask[1] >> f) & 1) + ((m_mask[2] >> f) & 1) +
+                                ((m_mask[3] >> f) & 1));
+    }
+    // The same by kind (ExtraKind order); 0 for a kind that is off.
+    std::uint64_t KindMask(int kind) const { return m_mask[static_cast<size_t>(kind)]; }
+    // The sixth numbers f for which the line meets extra condition `slot` (0..count()-1).
+    std::uint64_t Mask(int slot) const { return m_mask[m_slotKind[static_cast<size_t>(slot)]]; }
+    int count() const { return m_t.count(); }
+
+private:
+    struct Closeness {
+        const ClosenessIndex* index = nullptr;
+        // Of the four-number prefix: the lines through it already share too much, the sixth
+        // numbers the fifth already rules out, and the (k-1)-subsets that can still grow into a hit.
+        bool fail4 = false;
+        std::uint64_t union4 = 0;
+        int candidates = 0;
+        std::uint64_t candidateUnion[6] = {};
+        std::uint32_t candidateRank[6] = {};
+    };
+    void PrepareFour(Closeness& c, const std::uint8_t* q) const;
+    std::uint64_t AllowedSixth(const Closeness& c, int e) const;
+
+    const ExtraTables& m_t;
+    std::array<std::uint64_t, kExtraKinds> m_mask{}; // by kind; 0 for a kind that is off
+    std::array<int, kExtraKinds> m_slotKind{};
+    Closeness m_winners, m_closeness;
+    std::uint8_t m_four[4] = {0, 0, 0, 0};
+};
+
+} // namespace search

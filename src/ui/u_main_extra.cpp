@@ -1,0 +1,137 @@
+// The main window's page "추가 조건" in the result panel: the sum range, the AC value range, the
+// past first-prize lines and the closeness to past draws, each with a line of explanation, and the
+// live count below them. The values go through ReadConditionSettings like every panel's.
+
+#include "u_main.h"
+
+#include "desktop.h"
+#include "savedsettings.h"
+#include "w_spinedit.h"
+#include "w_tabpanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+
+QLabel* Caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(ui::GulimCheFont(12));
+    return label;
+}
+
+// The explanation under a condition, in the panel's quieter grey.
+QLabel* Explanation(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(ui::GulimCheFont(11));
+    label->setStyleSheet(QStringLiteral("color: #606060;"));
+    return label;
+}
+
+} // namespace
+
+void Tfrm_main::buildExtraPage()
+{
+    const int tab = tab_result->addTab(QStringLiteral("추가 조건"));
+    tab_extra_page = new QWidget(tab_result);
+    tab_extra_page->setObjectName(QStringLiteral("tab_extra_page"));
+    tab_result->setPage(tab, tab_extra_page);
+
+    edit_sum_s = new ui::SpinEdit(QStringLiteral("edit_sum_s"), search::kSumLowest, search::kSumHighest,
+                                  search::kSumLowest, tab_extra_page);
+    edit_sum_e = new ui::SpinEdit(QStringLiteral("edit_sum_e"), search::kSumLowest, search::kSumHighest,
+                                  search::kSumHighest, tab_extra_page);
+    edit_ac_s = new ui::SpinEdit(QStringLiteral("edit_ac_s"), search::kAcLowest, search::kAcHighest, search::kAcLowest,
+                                 tab_extra_page);
+    edit_ac_e = new ui::SpinEdit(QStringLiteral("edit_ac_e"), search::kAcLowest, search::kAcHighest, search::kAcHighest,
+                                 tab_extra_page);
+    chk_winners = new QCheckBox(QStringLiteral("역대 1등 번호 제외"), tab_extra_page);
+    chk_winners->setObjectName(QStringLiteral("chk_winners"));
+    chk_winners->setFont(ui::GulimCheFont(12));
+    edit_shared =
+        new ui::SpinEdit(QStringLiteral("edit_shared"), 0, search::kSharedAll, search::kSharedAll, tab_extra_page);
+    for (ui::SpinEdit* spin : {edit_sum_s, edit_sum_e, edit_ac_s, edit_ac_e, edit_shared})
+        spin->setFixedWidth(52);
+    // An end never lies below its start, as in the condition panels.
+    connect(edit_sum_s, &QSpinBox::valueChanged, edit_sum_e, &QSpinBox::setMinimum);
+    connect(edit_ac_s, &QSpinBox::valueChanged, edit_ac_e, &QSpinBox::setMinimum);
+
+    auto* grid = new QGridLayout(tab_extra_page);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(0);
+    int row = 0;
+    auto range = [&](const QString& caption, ui::SpinEdit* from, ui::SpinEdit* to, const QString& explanation) {
+        grid->addWidget(Caption(caption, tab_extra_page), row, 0);
+        grid->addWidget(from, row, 1);
+        grid->addWidget(Caption(QStringLiteral("~"), tab_extra_page), row, 2, Qt::AlignCenter);
+        grid->addWidget(to, row, 3);
+        grid->addWidget(Explanation(explanation, tab_extra_page), ++row, 0, 1, 5);
+        ++row;
+    };
+    range(QStringLiteral("합계 범위"), edit_sum_s, edit_sum_e,
+          QStringLiteral("여섯 번호의 합 (21~255이면 사용 안 함)"));
+    range(QStringLiteral("AC값 범위"), edit_ac_s, edit_ac_e,
+          QStringLiteral("두 번호 차이값의 종류 수 - 5 (0~10이면 사용 안 함)"));
+    grid->addWidget(chk_winners, row++, 0, 1, 5);
+    grid->addWidget(Explanation(QStringLiteral("지난 회차 1등 번호와 똑같은 조합을 뺍니다"), tab_extra_page), row++, 0,
+                    1, 5);
+    grid->addWidget(Caption(QStringLiteral("당첨번호 근접"), tab_extra_page), row, 0);
+    grid->addWidget(edit_shared, row, 1);
+    grid->addWidget(Caption(QStringLiteral("개까지 일치 허용"), tab_extra_page), row++, 2, 1, 3);
+    grid->addWidget(Explanation(QStringLiteral("어느 회차와 더 많이 겹치면 뺍니다 (6이면 사용 안 함)"), tab_extra_page),
+                    row++, 0, 1, 5);
+    lbl_extra_count = new QLabel(tab_extra_page);
+    lbl_extra_count->setObjectName(QStringLiteral("lbl_extra_count"));
+    lbl_extra_count->setFont(ui::GulimCheFont(11));
+    lbl_extra_count->setAlignment(Qt::AlignCenter);
+    lbl_extra_count->setStyleSheet(QStringLiteral("color: #303030; border-top: 1px solid #c0c0c0;"));
+    lbl_extra_count->setMinimumHeight(20);
+    grid->setRowStretch(row++, 1);
+    grid->addWidget(lbl_extra_count, row, 0, 1, 5);
+    grid->setColumnStretch(4, 1);
+
+    const QString sumTip = QStringLiteral("예: 100~170이면 합이 100 이상 170 이하인 조합만 남깁니다.");
+    edit_sum_s->setToolTip(sumTip);
+    edit_sum_e->setToolTip(sumTip);
+    const QString acTip = QStringLiteral("예: 01,02,03,04,05,06의 AC값은 0, 01,02,04,08,16,32의 AC값은 10입니다.");
+    edit_ac_s->setToolTip(acTip);
+    edit_ac_e->setToolTip(acTip);
+    chk_winners->setToolTip(QStringLiteral("당첨번호 파일의 모든 회차와 비교합니다 (보너스 번호 제외)."));
+    edit_shared->setToolTip(QStringLiteral("예: 3이면 어느 회차와도 4개 이상 같은 조합을 뺍니다."));
+    m_inputs << edit_sum_s << edit_sum_e << edit_ac_s << edit_ac_e << chk_winners << edit_shared;
+}
+
+conditions::ExtraSettings Tfrm_main::readExtraSettings() const
+{
+    conditions::ExtraSettings x;
+    x.sum_min = edit_sum_s->value();
+    x.sum_max = edit_sum_e->value();
+    x.ac_min = edit_ac_s->value();
+    x.ac_max = edit_ac_e->value();
+    x.exclude_winners = chk_winners->isChecked();
+    x.max_shared = edit_shared->value();
+    return x;
+}
+
+void Tfrm_main::writeExtraSettings(const conditions::ExtraSettings& x)
+{
+    // Starts first: an end's minimum follows its start.
+    edit_sum_e->setMinimum(search::kSumLowest);
+    edit_ac_e->setMinimum(search::kAcLowest);
+    edit_sum_s->setValue(x.sum_min);
+    edit_sum_e->setValue(x.sum_max);
+    edit_ac_s->setValue(x.ac_min);
+    edit_ac_e->setValue(x.ac_max);
+    chk_winners->setChecked(x.exclude_winners);
+    edit_shared->setValue(x.max_shared);
+}
+
+void Tfrm_main::setLiveCountText(const QString& text)
+{
+    lbl_live_count->setText(text);
+    lbl_extra_count->setText(text);
+}
