@@ -32,12 +32,12 @@ bool SameAsTheSearchBenchmark(benchmark::State& state, const conditions::Conditi
 {
     const search::SearchRequest request = analysis::RequestOf(s);
     const search::SpecialConditions c = bench::BenchmarkSpecials();
-    const bool same = request.script == bench::BenchmarkScript() && request.specials.expertSetting &&
-                      std::equal(std::begin(c.ratio), std::end(c.ratio), std::begin(request.specials.ratio)) &&
-                      std::equal(std::begin(c.consecutive), std::end(c.consecutive),
-                                 std::begin(request.specials.consecutive)) &&
-                      !request.specials.finalDigit[0] && !request.specials.finalDigit[1] &&
-                      !request.specials.finalDigit[2] && !request.specials.finalDigit[3];
+    const bool same =
+        request.script == bench::BenchmarkScript() && request.specials.expertSetting &&
+        std::equal(std::begin(c.ratio), std::end(c.ratio), std::begin(request.specials.ratio)) &&
+        std::equal(std::begin(c.consecutive), std::end(c.consecutive), std::begin(request.specials.consecutive)) &&
+        !request.specials.finalDigit[0] && !request.specials.finalDigit[1] && !request.specials.finalDigit[2] &&
+        !request.specials.finalDigit[3];
     if (!same)
         state.SkipWithError("the settings do not give the search benchmark's conditions");
     return same;
@@ -56,7 +56,7 @@ void BM_LiveCount(benchmark::State& state)
     }
     state.counters["found"] = static_cast<double>(found);
 }
-BENCHMARK(BM_LiveCount)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LiveCount)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_ConditionAnalysis(benchmark::State& state)
 {
@@ -72,6 +72,6 @@ void BM_ConditionAnalysis(benchmark::State& state)
     }
     state.counters["drawsKept"] = kept;
 }
-BENCHMARK(BM_ConditionAnalysis)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ConditionAnalysis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
