@@ -54,6 +54,17 @@ std::u16string FormulaErrorText(const std::u16string& formula, long long index)
     return text;
 }
 
+std::u16string TallyGuardText(int miss, int requiredCount, int passes)
+{
+    return u"[1] " + FromUtf8(std::to_string(miss)) + u" | " + FromUtf8(std::to_string(requiredCount)) + u" | " +
+           FromUtf8(std::to_string(passes)) + u" ";
+}
+
+// Found records are collected during a scan up to this many bytes when the miss counts are written
+// too; a larger result set is then picked out of the table afterwards, so that collecting never
+// grows beyond the result itself.
+constexpr size_t kMaxCollectedBytes = size_t{6} << 20;
+
 void ShowPlain(SearchState& s, const std::u16string& text)
 {
     if (s.PlainMessage)
@@ -316,11 +327,6 @@ int SpecialPassesFromBytes(const FusedPlan& p, const SpecialConditions& c, const
         pass += MeetsAnyConsecutive(c, rec) ? 1 : 0;
     return pass;
 }
-
-// Found records are collected during the scan up to this many bytes when the miss counts are
-// written too; a larger result set is then picked out of the table afterwards, so that collecting
-// never grows beyond the result itself.
-constexpr size_t kMaxCollectedBytes = size_t{6} << 20;
 
 struct FusedSink {
     std::int32_t* sum = nullptr;  // Records: miss count per record (null: not wanted)
@@ -1052,16 +1058,23 @@ void ReadConditionScript(SearchState& s, std::vector<std::u16string>& script)
 
 namespace {
 
-void BracketFormula(SearchState& s, std::u16string_view text, ScanPace& pace)
-{
-    // Tokens: positions with their divisor, and operators in the order read.
+// A bracket formula read into its position tokens (with their divisor) and its operators, in the
+// order read.
+struct BracketProgram {
     struct Token {
         int position;
         int divisor;
     };
-    constexpr size_t kMaxTokens = 3000;
     std::vector<Token> tokens;
     std::vector<int> ops;
+};
+
+BracketProgram ReadBracketFormula(std::u16string_view text)
+{
+    constexpr size_t kMaxTokens = 3000;
+    BracketProgram program;
+    std::vector<BracketProgram::Token>& tokens = program.tokens;
+    std::vector<int>& ops = program.ops;
     const size_t end = text.empty() ? 0 : text.size() - 1; // the last character is not read
     size_t i = 0;
     while (i < end) {
@@ -1097,22 +1110,31 @@ void BracketFormula(SearchState& s, std::u16string_view text, ScanPace& pace)
         ++i;
     }
 
-    const std::int64_t count = s.ALL_JOHAP_CNT;
-    s.TEMP_JOHAP.assign(static_cast<size_t>(count), 0);
-    std::int64_t failedFrom = count; // a division by zero stops the line from that record on
-    const std::uint8_t* table = s.ALL_JOHAP.data();
-    for (size_t k = 0; k < tokens.size(); ++k) {
-        const Token tk = tokens[k];
+    return program;
+}
+
+// The formula's values of records first..end-1 of `table` into out[0..end-first-1], one token
+// at a time over all of them. Returns the first record at which a division by zero happens (the
+// line fails from there on), or `end`. Values at and after that record are left unfinished.
+std::int64_t ApplyBracketFormula(const BracketProgram& program, const std::uint8_t* table, std::int64_t first,
+                                 std::int64_t end, std::int32_t* out, ScanPace* pace)
+{
+    std::fill(out, out + (end - first), 0);
+    std::int64_t failedFrom = end;
+    for (size_t k = 0; k < program.tokens.size(); ++k) {
+        const BracketProgram::Token tk = program.tokens[k];
         if (tk.position == 0)
             break;
-        const int op = k == 0 ? 0 : (k - 1 < ops.size() ? ops[k - 1] : -1);
-        pace.restart();
-        for (std::int64_t r = 0; r < count; ++r) {
-            pace.at(r, count);
+        const int op = k == 0 ? 0 : (k - 1 < program.ops.size() ? program.ops[k - 1] : -1);
+        if (pace)
+            pace->restart();
+        for (std::int64_t r = first; r < end; ++r) {
+            if (pace)
+                pace->at(r, end);
             // A position above 6 has no number in the record: it reads as 0.
             const int number = tk.position <= 6 ? table[6 * r + tk.position - 1] : 0;
             const std::int32_t v = number % tk.divisor;
-            std::int32_t& t = s.TEMP_JOHAP[static_cast<size_t>(r)];
+            std::int32_t& t = out[r - first];
             switch (op) {
             case 0:
                 t = v;
@@ -1137,6 +1159,16 @@ void BracketFormula(SearchState& s, std::u16string_view text, ScanPace& pace)
             }
         }
     }
+    return failedFrom;
+}
+
+void BracketFormula(SearchState& s, std::u16string_view text, ScanPace& pace)
+{
+    const BracketProgram program = ReadBracketFormula(text);
+    const std::int64_t count = s.ALL_JOHAP_CNT;
+    s.TEMP_JOHAP.resize(static_cast<size_t>(count));
+    const std::int64_t failedFrom =
+        ApplyBracketFormula(program, s.ALL_JOHAP.data(), 0, count, s.TEMP_JOHAP.data(), &pace);
     if (failedFrom < count) {
         ShowPlain(s, FormulaErrorText(std::u16string(text), failedFrom));
         for (std::int64_t r = failedFrom; r < count; ++r)
@@ -1280,10 +1312,7 @@ int Tally(SearchState& s, int requiredCount, ScanPace& pace)
         std::int32_t& entry = s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
         const int d = requiredCount - entry;
         if (d < 0) {
-            std::u16string text = u"[1] " + FromUtf8(std::to_string(d)) + u" | " +
-                                  FromUtf8(std::to_string(requiredCount)) + u" | " + FromUtf8(std::to_string(entry)) +
-                                  u" ";
-            ShowPlain(s, text);
+            ShowPlain(s, TallyGuardText(d, requiredCount, entry));
             // The records from here on were never tallied: no miss count may select them.
             for (std::int64_t q = r; q < s.ALL_JOHAP_CNT; ++q)
                 s.SUM_JOHAP_RESULT[static_cast<size_t>(q)] = -1;
@@ -1293,6 +1322,214 @@ int Tally(SearchState& s, int requiredCount, ScanPace& pace)
         ++s.SUM_GROUP_RESULT[static_cast<size_t>(d)];
     }
     return s.SUM_GROUP_RESULT.empty() ? 0 : s.SUM_GROUP_RESULT[0];
+}
+
+// Scan, special passes and tally block by block: every condition of a block of records is worked
+// out before the next block, so that no per-record array of the whole table is needed (only
+// SUM_JOHAP_RESULT, and only when the caller wants the miss counts). Values, verdicts, counts and
+// diagnostics are those of the passes over the whole table one after another: each formula line
+// has an evaluator of its own, a line's failure is remembered with its record, and the messages are
+// given at the end in line order, the tally guard's last. A formula that draws random numbers
+// depends on the order of every evaluation of the scan; for such a script this returns false
+// having done nothing.
+bool ScanAndTallyInBlocks(SearchState& s, const SpecialConditions& c, const ScanControl& control, int requiredCount,
+                          int& found)
+{
+    const ScriptTables& t = s.tables;
+    const std::int64_t count = s.ALL_JOHAP_CNT;
+    enum class Kind { List, Refused, Bracket, Expression };
+    struct Line {
+        Kind kind = Kind::List;
+        std::int64_t failedFrom = 0; // the record from which the line holds for none (count: never)
+        BracketProgram bracket;
+        std::unique_ptr<ExpressionEvaluator> evaluator;
+        int index = -1;
+        double vars[7] = {};
+    };
+    std::vector<Line> lines(t.members.size());
+    const char16_t* names[7] = {u"A", u"B", u"C", u"D", u"E", u"F", u"G"};
+    for (size_t m = 0; m < lines.size(); ++m) {
+        const MemberLine& ml = t.members[m];
+        Line& line = lines[m];
+        line.failedFrom = count;
+        if (ml.formulaIndex == 0)
+            continue;
+        const std::u16string& formula = t.formulas[static_cast<size_t>(ml.formulaIndex - 1)];
+        if (ml.formulaRefused) {
+            line.kind = Kind::Refused;
+            line.failedFrom = 0;
+        } else if (formula.find(u'[') != std::u16string::npos) {
+            line.kind = Kind::Bracket;
+            line.bracket = ReadBracketFormula(formula);
+        } else {
+            line.kind = Kind::Expression;
+            line.evaluator = std::make_unique<ExpressionEvaluator>();
+            for (int v = 0; v < 7; ++v)
+                line.evaluator->DefineVariable(names[v], &line.vars[v]);
+            try {
+                line.index = line.evaluator->AddExpression(formula);
+            } catch (const ExpressionError&) {
+                line.failedFrom = 0; // fails to compile at the first record
+                continue;
+            }
+            if (line.evaluator->Draws(line.index))
+                return false;
+        }
+    }
+
+    const bool sums = control.missCounts;
+    if (sums && s.SUM_JOHAP_RESULT.size() < static_cast<size_t>(count) + 1)
+        return false;
+    RequireHistogram(s, requiredCount);
+    const bool collect = control.collectFound;
+    const bool inPlace = collect && control.foundInPlace;
+    const bool fullTable = s.fullTableInOrder;
+    if (inPlace)
+        s.fullTableInOrder = false; // until it is known that nothing was written over it
+    s.foundRecords.clear();
+    s.foundAtFront = false;
+    std::int32_t* sum = s.SUM_JOHAP_RESULT.data();
+    std::uint8_t* table = s.ALL_JOHAP.data();
+    const bool ratio = c.expertSetting && AnyOf(c.ratio, 5);
+    const bool finalDigit = AnyOf(c.finalDigit, 4);
+    const bool consecutive = AnyOf(c.consecutive, 3);
+    bool fix[46], cool[46];
+    NumberFlags(c.fix_no, fix);
+    NumberFlags(c.cool_no, cool);
+
+    constexpr std::int64_t kBlock = 16384;
+    std::vector<std::int32_t> pass(kBlock), values(kBlock);
+    std::vector<std::uint32_t> counter(kBlock);
+    ScanPace pace(control, 1);
+    YieldPoints yieldPoints(static_cast<int>(t.groups.size()), count, control.yield);
+    std::int64_t guardAt = -1;
+    int guardMiss = 0, guardPasses = 0;
+    std::int64_t placed = 0;
+    bool overflow = false;
+    for (std::int64_t r0 = 0; r0 < count; r0 += kBlock) {
+        yieldPoints.reach(r0);
+        pace.at(r0, count);
+        const std::int64_t n = std::min(kBlock, count - r0);
+        std::fill(pass.begin(), pass.end(), 0);
+        for (const Group& g : t.groups) {
+            std::fill(counter.begin(), counter.end(), 0u);
+            for (int i = 0; i < g.n; ++i) {
+                const MemberLine& ml = t.members[static_cast<size_t>(g.firstMember + i)];
+                Line& line = lines[static_cast<size_t>(g.firstMember + i)];
+                const std::int64_t until = std::min(n, line.failedFrom - r0); // records the line still covers
+                switch (line.kind) {
+                case Kind::List:
+                    for (std::int64_t j = 0; j < n; ++j)
+                        counter[static_cast<size_t>(j)] +=
+                            t.holds(ml, NumberListValue(ml, table + 6 * (r0 + j))) ? 1 : 0;
+                    break;
+                case Kind::Refused:
+                    break;
+                case Kind::Bracket: {
+                    if (until <= 0)
+                        break;
+                    const std::int64_t failed =
+                        ApplyBracketFormula(line.bracket, table, r0, r0 + n, values.data(), nullptr);
+                    if (failed < r0 + n)
+                        line.failedFrom = failed;
+                    for (std::int64_t j = 0; j < failed - r0; ++j)
+                        counter[static_cast<size_t>(j)] += t.holds(ml, values[static_cast<size_t>(j)]) ? 1 : 0;
+                    break;
+                }
+                case Kind::Expression:
+                    for (std::int64_t j = 0; j < until; ++j) {
+                        const std::uint8_t* rec = table + 6 * (r0 + j);
+                        for (int k = 0; k < 6; ++k)
+                            line.vars[k] = (ml.positionMask >> k) & 1 ? rec[k] : 0;
+                        int value = 0;
+                        try {
+                            if (!ExpressionEvaluator::TruncateToInt(line.evaluator->Evaluate(line.index), value))
+                                throw ExpressionError("result is not a finite integer");
+                        } catch (const ExpressionError&) {
+                            line.failedFrom = r0 + j;
+                            break;
+                        }
+                        counter[static_cast<size_t>(j)] += t.holds(ml, value) ? 1 : 0;
+                    }
+                    break;
+                }
+            }
+            for (std::int64_t j = 0; j < n; ++j) {
+                const std::uint32_t held = counter[static_cast<size_t>(j)];
+                pass[static_cast<size_t>(j)] += (held < g.accept.size() && g.accept[held]) ? 1 : 0;
+            }
+        }
+        for (std::int64_t j = 0; j < n; ++j) {
+            const std::uint8_t* rec = table + 6 * (r0 + j);
+            std::int32_t& p = pass[static_cast<size_t>(j)];
+            if (ratio) {
+                int fc = 0, cc = 0;
+                for (int k = 0; k < 6; ++k) {
+                    fc += (rec[k] <= 45 && fix[rec[k]]) ? 1 : 0;
+                    cc += (rec[k] <= 45 && cool[rec[k]]) ? 1 : 0;
+                }
+                p += (cc >= 1 && cc <= 5 && fc == 6 - cc && c.ratio[cc - 1]) ? 1 : 0;
+            }
+            if (finalDigit)
+                p += MeetsFinalDigitChoice(c, SharedFinalDigitFigure(rec)) ? 1 : 0;
+            if (consecutive)
+                p += MeetsAnyConsecutive(c, rec) ? 1 : 0;
+        }
+        for (std::int64_t j = 0; j < n; ++j) {
+            const std::int64_t r = r0 + j;
+            const int d = requiredCount - pass[static_cast<size_t>(j)];
+            if (guardAt < 0 && d < 0) {
+                guardAt = r;
+                guardMiss = d;
+                guardPasses = pass[static_cast<size_t>(j)];
+            }
+            if (guardAt >= 0) { // never tallied: no miss count may select it
+                if (sums)
+                    sum[r] = -1;
+                continue;
+            }
+            if (sums)
+                sum[r] = d;
+            ++s.SUM_GROUP_RESULT[static_cast<size_t>(d)];
+            if (d != 0 || !collect)
+                continue;
+            const std::uint8_t* rec = table + 6 * r;
+            if (inPlace)
+                std::memmove(table + 6 * placed++, rec, 6); // the slot never lies after the record
+            else if (!sums || s.foundRecords.size() < kMaxCollectedBytes)
+                s.foundRecords.insert(s.foundRecords.end(), rec, rec + 6);
+            else
+                overflow = true;
+        }
+    }
+    yieldPoints.reach(count);
+
+    for (const Group& g : t.groups)
+        for (int i = 0; i < g.n; ++i) {
+            const MemberLine& ml = t.members[static_cast<size_t>(g.firstMember + i)];
+            const Line& line = lines[static_cast<size_t>(g.firstMember + i)];
+            if (line.failedFrom < count)
+                ShowPlain(s, FormulaErrorText(t.formulas[static_cast<size_t>(ml.formulaIndex - 1)], line.failedFrom));
+        }
+    if (guardAt >= 0)
+        ShowPlain(s, TallyGuardText(guardMiss, requiredCount, guardPasses));
+    if (sums) {
+        sum[count] = 0;
+        s.tables.sumPending = false;
+    }
+    s.tables.formulas.clear();
+    if (inPlace) {
+        s.foundAtFront = placed > 0;
+        if (placed == 0)
+            s.fullTableInOrder = fullTable;
+        s.scanTallied = true;
+    } else {
+        s.scanTallied = collect && !overflow;
+        if (!s.scanTallied)
+            s.foundRecords = ByteArray();
+    }
+    found = s.SUM_GROUP_RESULT.empty() ? 0 : s.SUM_GROUP_RESULT[0];
+    return true;
 }
 
 } // namespace
@@ -1346,8 +1583,7 @@ ByteArray RecordsWithMissCount(SearchState& s, int count, int missCount)
     if (s.scanTallied && s.foundAtFront && missCount == 0 &&
         s.ALL_JOHAP.size() >= static_cast<size_t>(std::max(count, 0)) * 6) {
         kept = std::move(s.ALL_JOHAP);
-        kept.resize(static_cast<size_t>(std::max(count, 0)) * 6);
-        kept.shrink_to_fit();
+        kept.resize(static_cast<size_t>(std::max(count, 0)) * 6); // the table's storage, kept whole
         ReplaceWorkingTable(s, ByteArray());
     } else if (s.scanTallied && missCount == 0 && s.foundRecords.size() == static_cast<size_t>(count) * 6) {
         kept = std::move(s.foundRecords);
@@ -1443,6 +1679,9 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const ScanControl& 
         }
     }
 #endif
+    int found = 0;
+    if (ScanAndTallyInBlocks(s, c, control, requiredCount, found))
+        return found;
     // One phase per member line, one for the special passes, one for the tally.
     const int members = static_cast<int>(s.tables.members.size());
     ScanPace pace(control, members + 2);
