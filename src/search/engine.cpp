@@ -467,6 +467,8 @@ public:
         bool m_caller;
     };
 
+    // On the calling thread before any thread starts: the progress at the start.
+    void start() { report(); }
     void abort() { m_abort.store(true, std::memory_order_relaxed); }
     // On the calling thread once every thread has finished: the yields not yet made, the progress to the end.
     void finish() { report(); }
@@ -814,6 +816,7 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
     }
 
     PassPace pace(control, yields);
+    pace.start();
     std::atomic<size_t> next{0};
     auto work = [&](bool caller) {
         PassPace::Thread view(pace, caller);
