@@ -523,6 +523,21 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
     std::int64_t matches = 0;
     std::int64_t* alone = sink.alone;
     std::int32_t* const sum = sink.sum;
+    const int required = sink.required;
+    // Records mode with fewer than 16 miss counts: the histogram is counted in the bytes of two
+    // registers (one byte per miss count) and added to hist2 before any byte can overflow, instead
+    // of one increment in memory per record, whose chain of loads and stores bounds the pass.
+    const bool packedHist = kMode == FusedMode::Records && required < 16;
+    std::uint64_t histLow = 0, histHigh = 0;
+    int pending = 0;
+    auto flushHist = [&] {
+        for (int k = 0; k < 8 && k <= required; ++k)
+            hist2[0][k] += static_cast<std::int64_t>((histLow >> (8 * k)) & 0xFF);
+        for (int k = 0; k < 8 && k + 8 <= required; ++k)
+            hist2[0][k + 8] += static_cast<std::int64_t>((histHigh >> (8 * k)) & 0xFF);
+        histLow = histHigh = 0;
+        pending = 0;
+    };
 
     Lanes<NC> zero, one;
     for (int i = 0; i < NC; ++i) {
@@ -659,18 +674,29 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
                             finalHits += bit;
                         }
                         if constexpr (kMode == FusedMode::Records) {
-                            const int miss = sink.required - pass;
+                            const int miss = required - pass;
                             if (sum)
                                 sum[r] = miss;
-                            ++hist2[f & 1][miss];
+                            if (packedHist) {
+                                const std::uint64_t byte = std::uint64_t{1} << ((miss & 7) * 8);
+                                histLow += miss < 8 ? byte : 0;
+                                histHigh += miss < 8 ? 0 : byte;
+                            } else {
+                                ++hist2[f & 1][miss];
+                            }
                             if (miss == 0) {
                                 rec[5] = static_cast<std::uint8_t>(f);
                                 Collect(sink, rec);
                             }
                         } else {
-                            matches += pass == sink.required ? 1 : 0;
+                            matches += pass == required ? 1 : 0;
                         }
                         ++r;
+                    }
+                    if (packedHist) {
+                        pending += run; // at most 40 a prefix: no byte passes 255
+                        if (pending > 200)
+                            flushHist();
                     }
                     if constexpr (kMode == FusedMode::PerCondition) {
                         for (int k = 0; k < nv; ++k)
@@ -688,6 +714,8 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
         pace.done(pair.count);
     }
     if constexpr (kMode == FusedMode::Records) {
+        if (packedHist)
+            flushHist();
         for (int k = 0; k <= sink.required; ++k)
             sink.hist[k] += hist2[0][k] + hist2[1][k];
     } else {
