@@ -56,7 +56,7 @@ void BM_LiveCount(benchmark::State& state)
     }
     state.counters["found"] = static_cast<double>(found);
 }
-BENCHMARK(BM_LiveCount)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LiveCount)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_ConditionAnalysis(benchmark::State& state)
 {
@@ -72,6 +72,6 @@ void BM_ConditionAnalysis(benchmark::State& state)
     }
     state.counters["drawsKept"] = kept;
 }
-BENCHMARK(BM_ConditionAnalysis)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ConditionAnalysis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace

@@ -13,25 +13,38 @@
 namespace {
 
 // The engine's whole condition search over the full table: working table filled, script read,
-// scan, the three special passes, tally and the found records kept.
-void BM_FullConditionSearch(benchmark::State& state)
+// scan, the three special passes, tally and the found records kept; the full-table pass on
+// `threads` threads (0: one per processor). Wall time, since the pass runs on several threads.
+void FullConditionSearch(benchmark::State& state, int threads)
 {
     const auto script = bench::BenchmarkScript();
     const auto specials = bench::BenchmarkSpecials();
     int found = 0;
     search::SearchState s; // the window's state, kept from one search to the next
+    search::SearchControl control;
+    control.threads = threads;
     for (auto _ : state) {
         search::SearchRequest request;
         request.script = script;
         request.specials = specials;
-        search::SearchOutcome outcome = search::RunSearch(s, std::move(request));
+        search::SearchOutcome outcome = search::RunSearch(s, std::move(request), control);
         search::CommitSearch(s, outcome);
         found = outcome.found;
         benchmark::DoNotOptimize(s.ALL_JOHAP.data());
     }
     state.counters["found"] = found;
+    state.counters["threads"] = search::ScanThreads(threads);
 }
-BENCHMARK(BM_FullConditionSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void BM_FullConditionSearch(benchmark::State& state)
+{
+    FullConditionSearch(state, 0);
+}
+BENCHMARK(BM_FullConditionSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+void BM_FullConditionSearchOneThread(benchmark::State& state)
+{
+    FullConditionSearch(state, 1);
+}
+BENCHMARK(BM_FullConditionSearchOneThread)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The same search with all four extra conditions on, held against the built-in draws: a sum of
 // 100..170, an AC value of 7..10, no past first-prize line, at most 3 numbers shared with any draw.
@@ -77,7 +90,7 @@ void BM_LiteralScan(benchmark::State& state)
     }
     state.counters["found"] = static_cast<double>(found);
 }
-BENCHMARK(BM_LiteralScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LiteralScan)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 std::uint64_t SumBytes(const std::uint8_t* p, size_t n)
 {
@@ -108,7 +121,7 @@ void BM_TableRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(s.ALL_JOHAP.size()));
 }
-BENCHMARK(BM_TableRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

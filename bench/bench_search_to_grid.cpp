@@ -88,6 +88,6 @@ void BM_SearchToGrid(benchmark::State& state)
     ui::SetMessageHook({});
     session::SetProgramFolderForTests({});
 }
-BENCHMARK(BM_SearchToGrid)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SearchToGrid)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace

@@ -12,6 +12,7 @@ SearchControl Stage(const SearchControl& control, int k, int n)
 {
     SearchControl stage;
     stage.cancel = control.cancel;
+    stage.threads = control.threads;
     if (control.progress)
         stage.progress = [&control, k, n](int permille) { control.progress((k * 1000 + permille) / n); };
     return stage;
@@ -200,6 +201,7 @@ ConditionCount CountFullTableConditions(const SearchRequest& request, CountGoal 
     ScanControl scan;
     scan.progress = control.progress;
     scan.cancel = control.cancel;
+    scan.threads = control.threads;
     FullTableCounts counts;
     try {
         if (CountFullTable(read.tables, request.specials, required, goal == CountGoal::PerCondition, scan, counts)) {

@@ -7,6 +7,9 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -51,6 +54,17 @@ std::u16string FormulaErrorText(const std::u16string& formula, long long index)
     text += FromUtf8(std::to_string(index));
     return text;
 }
+
+std::u16string TallyGuardText(int miss, int requiredCount, int passes)
+{
+    return u"[1] " + FromUtf8(std::to_string(miss)) + u" | " + FromUtf8(std::to_string(requiredCount)) + u" | " +
+           FromUtf8(std::to_string(passes)) + u" ";
+}
+
+// Found records are collected during a scan up to this many bytes when the miss counts are written
+// too; a larger result set is then picked out of the table afterwards, so that collecting never
+// grows beyond the result itself.
+constexpr size_t kMaxCollectedBytes = size_t{6} << 20;
 
 void ShowPlain(SearchState& s, const std::u16string& text)
 {
@@ -323,10 +337,13 @@ int SpecialPassesFromBytes(const FusedPlan& p, const SpecialConditions& c, const
 }
 
 struct FusedSink {
-    std::int32_t* sum = nullptr;  // Records: miss count per record
+    std::int32_t* sum = nullptr;  // Records: miss count per record (null: not wanted)
     std::int64_t* hist = nullptr; // Records: records per miss count
     int required = 0;
     ByteArray* found = nullptr;
+    size_t foundLimit = kMaxCollectedBytes; // 0: no limit (there is no table walk to fall back on)
+    std::uint8_t* place = nullptr;          // set: the found records are written here one after another
+    std::int64_t placed = 0;
     bool collect = true; // false: the found records are not gathered (a count only)
     bool overflow = false;
     std::int64_t matches = 0;      // Count, PerCondition: records that pass `required` conditions
@@ -349,22 +366,25 @@ inline int GroupPasses(const FusedPlan& p, std::uint64_t holding)
     return pass;
 }
 
-// Found records are collected during the scan up to this many bytes; a larger result set is
-// picked out of the table afterwards, so that collecting never grows beyond the result itself.
-constexpr size_t kMaxCollectedBytes = size_t{6} << 20;
-
 inline void Collect(FusedSink& sink, const std::uint8_t* rec)
 {
-    if (sink.collect && sink.found->size() < kMaxCollectedBytes)
-        sink.found->insert(sink.found->end(), rec, rec + 6);
-    else
+    if (!sink.collect) {
         sink.overflow = true;
+    } else if (sink.place) {
+        // The slot never lies after the record it receives, so this is safe over the scanned table.
+        std::memmove(sink.place + 6 * sink.placed++, rec, 6);
+    } else if (sink.foundLimit == 0 || sink.found->size() < sink.foundLimit) {
+        sink.found->insert(sink.found->end(), rec, rec + 6);
+    } else {
+        sink.overflow = true;
+    }
 }
 
 inline void Record(FusedSink& sink, std::int64_t r, int pass, const std::uint8_t* rec)
 {
     const int miss = sink.required - pass;
-    sink.sum[r] = miss;
+    if (sink.sum)
+        sink.sum[r] = miss;
     ++sink.hist[miss];
     if (miss == 0)
         Collect(sink, rec);
@@ -400,12 +420,95 @@ private:
     const YieldFn& m_yield;
 };
 
-// The full table, generated in the order BuildFullCombinationTable writes it. For every prefix of
-// five numbers the line states are worked out once for the two cases the sixth number can make
-// (it adds 0 or 1 to each line's count); each record then only flips the lines its last number
-// touches and evaluates the groups that can change.
+// The full table by its two-number prefixes (a, b) in table order: where each one's records start
+// and how many there are. A pass over the table is cut into ranges of these.
+struct PrefixPair {
+    std::uint8_t a = 0, b = 0;
+    std::int32_t first = 0, count = 0;
+};
+
+const std::vector<PrefixPair>& PrefixPairs()
+{
+    static const std::vector<PrefixPair> pairs = [] {
+        std::vector<PrefixPair> out;
+        std::int32_t first = 0;
+        for (int a = 1; a <= 40; ++a)
+            for (int b = a + 1; b <= 41; ++b) {
+                const int n = 45 - b; // the four numbers after b are drawn from b+1..45
+                const std::int32_t count = n * (n - 1) * (n - 2) * (n - 3) / 24;
+                out.push_back({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), first, count});
+                first += count;
+            }
+        return out;
+    }();
+    return pairs;
+}
+
+// Thrown in the threads of a pass after another thread of it has failed.
+struct PassAborted {};
+
+// Progress, cancel and yields of a full-table pass whose prefix ranges may run on several threads.
+// Each thread checks before every two-number prefix and counts the prefix's records after it;
+// only the calling thread yields and reports progress, from the records all threads have done.
+class PassPace {
+public:
+    PassPace(const ScanControl& control, int yields)
+        : m_control(control), m_yieldPoints(yields, kFullTableCount, control.yield)
+    {}
+
+    class Thread {
+    public:
+        Thread(PassPace& pace, bool caller) : m_pace(pace), m_caller(caller) {}
+        void at()
+        {
+            if (m_pace.m_control.cancel && m_pace.m_control.cancel->load(std::memory_order_relaxed))
+                throw SearchCancelled{};
+            if (m_pace.m_abort.load(std::memory_order_relaxed))
+                throw PassAborted{};
+            if (m_caller)
+                m_pace.report();
+        }
+        void done(std::int64_t records) { m_pace.m_done.fetch_add(records, std::memory_order_relaxed); }
+
+    private:
+        PassPace& m_pace;
+        bool m_caller;
+    };
+
+    // On the calling thread before any thread starts: the progress at the start.
+    void start() { report(); }
+    void abort() { m_abort.store(true, std::memory_order_relaxed); }
+    // On the calling thread once every thread has finished: the yields not yet made, the progress to the end.
+    void finish() { report(); }
+
+private:
+    void report()
+    {
+        const std::int64_t done = m_done.load(std::memory_order_relaxed);
+        m_yieldPoints.reach(done);
+        if (!m_control.progress)
+            return;
+        const int permille = static_cast<int>(std::min<std::int64_t>(done * 1000 / kFullTableCount, 1000));
+        if (permille > m_reported) {
+            m_reported = permille;
+            m_control.progress(permille);
+        }
+    }
+
+    const ScanControl& m_control;
+    YieldPoints m_yieldPoints;
+    std::atomic<std::int64_t> m_done{0};
+    std::atomic<bool> m_abort{false};
+    int m_reported = -1;
+};
+
+// The full table's records of the two-number prefixes firstPair..endPair-1, generated in the order
+// BuildFullCombinationTable writes them. For every prefix of five numbers the line states are
+// worked out once for the two cases the sixth number can make (it adds 0 or 1 to each line's
+// count); each record then only flips the lines its last number touches and evaluates the groups
+// that can change. Everything the range produces goes to its own sink.
 template <int NC, bool kRatio, bool kFinal, bool kConsecutive, FusedMode kMode>
-void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const YieldFn& yield, ScanPace& pace)
+void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPair, PassPace::Thread& pace)
 {
     __m128i lo[NC], hi[NC];
     LoadBounds<NC>(p, lo, hi);
@@ -427,235 +530,262 @@ void FusedFullTable(const FusedPlan& p, FusedSink& sink, int yields, const Yield
             ++kindAbove[e][ratioKind[f]];
             ++digitAbove[e][f % 10];
         }
+    // Each range (and so each thread) has a cursor of its own over the extra conditions' tables.
+    std::optional<ExtraFilter> extraFilter;
+    if (p.extra)
+        extraFilter.emplace(*p.extra);
+    ExtraFilter* const extra = extraFilter ? &*extraFilter : nullptr;
 
     const int G = static_cast<int>(p.groupMask.size());
-    YieldPoints yieldPoints(yields, kFullTableCount, yield);
     std::vector<std::int64_t> histEven(kMode == FusedMode::Records ? static_cast<size_t>(sink.required) + 1 : 0, 0),
         histOdd(histEven);
     std::int64_t* hist2[2] = {histEven.data(), histOdd.data()};
     std::int64_t matches = 0;
     std::int64_t* alone = sink.alone;
+    std::int32_t* const sum = sink.sum;
+    const int required = sink.required;
+    // Records mode with fewer than 16 miss counts: the histogram is counted in the bytes of two
+    // registers (one byte per miss count) and added to hist2 before any byte can overflow, instead
+    // of one increment in memory per record, whose chain of loads and stores bounds the pass.
+    const bool packedHist = kMode == FusedMode::Records && required < 16;
+    std::uint64_t histLow = 0, histHigh = 0;
+    int pending = 0;
+    auto flushHist = [&] {
+        for (int k = 0; k < 8 && k <= required; ++k)
+            hist2[0][k] += static_cast<std::int64_t>((histLow >> (8 * k)) & 0xFF);
+        for (int k = 0; k < 8 && k + 8 <= required; ++k)
+            hist2[0][k + 8] += static_cast<std::int64_t>((histHigh >> (8 * k)) & 0xFF);
+        histLow = histHigh = 0;
+        pending = 0;
+    };
 
     Lanes<NC> zero, one;
     for (int i = 0; i < NC; ++i) {
         zero.v[i] = _mm_setzero_si128();
         one.v[i] = _mm_set1_epi8(1);
     }
-    std::int64_t r = 0;
+    const std::vector<PrefixPair>& pairs = PrefixPairs();
+    std::int64_t r = firstPair < endPair ? pairs[static_cast<size_t>(firstPair)].first : 0;
     std::uint8_t rec[6];
-    std::optional<ExtraFilter> extraFilter;
-    if (p.extra)
-        extraFilter.emplace(*p.extra);
-    ExtraFilter* const extra = extraFilter ? &*extraFilter : nullptr;
     std::uint64_t varyMask[64], varyAccept[64];
     int varyGroup[64];
-    for (int a = 1; a <= 40; ++a) {
-        const Lanes<NC> s1 = AddLanes(zero, p.add[0][a]);
-        const std::uint64_t m1 = std::uint64_t{1} << a;
+    for (int pi = firstPair; pi < endPair; ++pi) {
+        pace.at();
+        const PrefixPair& pair = pairs[static_cast<size_t>(pi)];
+        const int a = pair.a, b = pair.b;
+        const Lanes<NC> s2 = AddLanes(AddLanes(zero, p.add[0][a]), p.add[1][b]);
+        const std::uint64_t m2 = (std::uint64_t{1} << a) | (std::uint64_t{1} << b);
         rec[0] = static_cast<std::uint8_t>(a);
-        for (int b = a + 1; b <= 41; ++b) {
-            yieldPoints.reach(r);
-            pace.at(r, kFullTableCount);
-            const Lanes<NC> s2 = AddLanes(s1, p.add[1][b]);
-            const std::uint64_t m2 = m1 | (std::uint64_t{1} << b);
-            rec[1] = static_cast<std::uint8_t>(b);
-            for (int c = b + 1; c <= 42; ++c) {
-                const Lanes<NC> s3 = AddLanes(s2, p.add[2][c]);
-                const std::uint64_t m3 = m2 | (std::uint64_t{1} << c);
-                rec[2] = static_cast<std::uint8_t>(c);
-                for (int d = c + 1; d <= 43; ++d) {
-                    const Lanes<NC> s4 = AddLanes(s3, p.add[3][d]);
-                    const std::uint64_t m4 = m3 | (std::uint64_t{1} << d);
-                    rec[3] = static_cast<std::uint8_t>(d);
-                    for (int e = d + 1; e <= 44; ++e) {
-                        const Lanes<NC> s5 = AddLanes(s4, p.add[4][e]);
-                        const std::uint64_t m5 = m4 | (std::uint64_t{1} << e);
-                        rec[4] = static_cast<std::uint8_t>(e);
+        rec[1] = static_cast<std::uint8_t>(b);
+        for (int c = b + 1; c <= 42; ++c) {
+            const Lanes<NC> s3 = AddLanes(s2, p.add[2][c]);
+            const std::uint64_t m3 = m2 | (std::uint64_t{1} << c);
+            rec[2] = static_cast<std::uint8_t>(c);
+            for (int d = c + 1; d <= 43; ++d) {
+                const Lanes<NC> s4 = AddLanes(s3, p.add[3][d]);
+                const std::uint64_t m4 = m3 | (std::uint64_t{1} << d);
+                rec[3] = static_cast<std::uint8_t>(d);
+                for (int e = d + 1; e <= 44; ++e) {
+                    const Lanes<NC> s5 = AddLanes(s4, p.add[4][e]);
+                    const std::uint64_t m5 = m4 | (std::uint64_t{1} << e);
+                    rec[4] = static_cast<std::uint8_t>(e);
 
-                        // Line states with the sixth number adding 0 (h0) or 1 (h1) to each count.
-                        Lanes<NC> s5p;
-                        for (int i = 0; i < NC; ++i)
-                            s5p.v[i] = _mm_add_epi8(s5.v[i], one.v[i]);
-                        const std::uint64_t h0 = HoldingLines<NC>(s5, lo, hi);
-                        const std::uint64_t flip = h0 ^ HoldingLines<NC>(s5p, lo, hi);
-                        const int run = 45 - e; // records that share this prefix
-                        int base = 0, nv = 0;
-                        for (int g = 0; g < G; ++g) {
-                            if (flip & p.groupMask[static_cast<size_t>(g)]) {
-                                varyMask[nv] = p.groupMask[static_cast<size_t>(g)];
-                                varyGroup[nv] = g;
-                                varyAccept[nv++] = p.groupAccept[static_cast<size_t>(g)];
-                            } else {
-                                const int bit = static_cast<int>((p.groupAccept[static_cast<size_t>(g)] >>
-                                                                  Pop(h0 & p.groupMask[static_cast<size_t>(g)])) &
-                                                                 1u);
-                                base += bit;
-                                if constexpr (kMode == FusedMode::PerCondition)
-                                    alone[g] += bit * run;
-                            }
+                    // Line states with the sixth number adding 0 (h0) or 1 (h1) to each count.
+                    Lanes<NC> s5p;
+                    for (int i = 0; i < NC; ++i)
+                        s5p.v[i] = _mm_add_epi8(s5.v[i], one.v[i]);
+                    const std::uint64_t h0 = HoldingLines<NC>(s5, lo, hi);
+                    const std::uint64_t flip = h0 ^ HoldingLines<NC>(s5p, lo, hi);
+                    const int run = 45 - e; // records that share this prefix
+                    int base = 0, nv = 0;
+                    for (int g = 0; g < G; ++g) {
+                        if (flip & p.groupMask[static_cast<size_t>(g)]) {
+                            varyMask[nv] = p.groupMask[static_cast<size_t>(g)];
+                            varyGroup[nv] = g;
+                            varyAccept[nv++] = p.groupAccept[static_cast<size_t>(g)];
+                        } else {
+                            const int bit = static_cast<int>((p.groupAccept[static_cast<size_t>(g)] >>
+                                                              Pop(h0 & p.groupMask[static_cast<size_t>(g)])) &
+                                                             1u);
+                            base += bit;
+                            if constexpr (kMode == FusedMode::PerCondition)
+                                alone[g] += bit * run;
                         }
-                        if constexpr (kMode == FusedMode::Count) {
-                            // A group that fails whatever the sixth number is fails every record here.
-                            if (base + nv < G) {
-                                r += run;
-                                continue;
-                            }
-                        }
-                        // Special conditions for this prefix.
-                        int ratioOk[4] = {0, 0, 0, 0};
-                        if (kRatio) {
-                            const int fc = Pop(m5 & p.fixMask), cc = Pop(m5 & p.coolMask);
-                            for (int k = 0; k < 4; ++k)
-                                ratioOk[k] = p.ratioOk[fc + (k >> 1)][cc + (k & 1)] ? 1 : 0;
-                        }
-                        int consFirst = 0, consRest = 0;
-                        if (kConsecutive) {
-                            const std::uint64_t pairs = m5 & (m5 >> 1);
-                            const int r1 = Pop(pairs), r2 = Pop(pairs & (m5 >> 2));
-                            const int r1f = r1 + 1, r2f = r2 + static_cast<int>((m5 >> (e - 1)) & 1);
-                            auto ok = [&](int x1, int x2) {
-                                return (p.consecOk[0] && x1 == 0) || (p.consecOk[1] && x1 == 1 && x2 == 0) ||
-                                       (p.consecOk[2] && x1 == 2 && x2 == 0);
-                            };
-                            consFirst = ok(r1f, r2f) ? 1 : 0;
-                            consRest = ok(r1, r2) ? 1 : 0;
-                        }
-                        if constexpr (kMode == FusedMode::Count) {
-                            // A special condition that no sixth number can meet fails every record here.
-                            if ((kRatio && (ratioOk[0] | ratioOk[1] | ratioOk[2] | ratioOk[3]) == 0) ||
-                                (kConsecutive && (consFirst | consRest) == 0)) {
-                                r += run;
-                                continue;
-                            }
-                        }
-                        // The sixth numbers above e, as bits.
-                        const std::uint64_t sixth = (~std::uint64_t{0} << (e + 1)) & ((std::uint64_t{1} << 46) - 1);
-                        // Held in locals: the tally's stores could otherwise alias them.
-                        std::uint64_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;
-                        if (extra) {
-                            extra->PrepareForPrefix(rec);
-                            x0 = extra->KindMask(0);
-                            x1 = extra->KindMask(1);
-                            x2 = extra->KindMask(2);
-                            x3 = extra->KindMask(3);
-                            if constexpr (kMode == FusedMode::Count) {
-                                // An extra condition that no sixth number can meet fails every record here.
-                                bool open = true;
-                                for (int k = 0; k < extra->count(); ++k)
-                                    open = open && (extra->Mask(k) & sixth) != 0;
-                                if (!open) {
-                                    r += run;
-                                    continue;
-                                }
-                            }
-                        }
-                        int digitCount[10] = {};
-                        int finalOkForCount[6] = {};
-                        if (kFinal) {
-                            int figure = 0;
-                            for (int dd = 0; dd < 10; ++dd) {
-                                digitCount[dd] = Pop(m5 & p.digitMask[dd]);
-                                figure += digitCount[dd] == 2 ? 1 : 0;
-                            }
-                            for (int cnt = 0; cnt <= 5; ++cnt) {
-                                const int f2 = figure + (cnt == 1 ? 1 : 0) - (cnt == 2 ? 1 : 0);
-                                // cnt == 2 with no pair among the five cannot occur; its slot is
-                                // never read, but must not index before the table either.
-                                finalOkForCount[cnt] = f2 >= 0 && p.finalOk[f2] ? 1 : 0;
-                            }
-                        }
-
-                        if constexpr (kMode == FusedMode::PerCondition) {
-                            // The special conditions over this prefix's records at once; the
-                            // varying groups record by record (kept apart from `alone` so that the
-                            // counts stay in registers).
-                            std::int64_t special[3] = {0, 0, 0};
-                            if constexpr (kRatio)
-                                for (int k = 0; k < 4; ++k)
-                                    special[0] += ratioOk[k] * kindAbove[e][k];
-                            if constexpr (kConsecutive)
-                                special[1] = consFirst + consRest * (run - 1);
-                            if constexpr (kFinal)
-                                for (int dd = 0; dd < 10; ++dd)
-                                    special[2] += finalOkForCount[digitCount[dd]] * digitAbove[e][dd];
-                            int varyHits[64];
-                            for (int k = 0; k < nv; ++k)
-                                varyHits[k] = 0;
-                            if (base + nv < G) {
-                                // Some group fails every record here: none meets all conditions.
-                                for (int f = e + 1; f <= 45; ++f) {
-                                    const std::uint64_t h = h0 ^ (flip & touch[f]);
-                                    for (int k = 0; k < nv; ++k)
-                                        varyHits[k] += static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
-                                }
-                            } else {
-                                for (int f = e + 1; f <= 45; ++f) {
-                                    const std::uint64_t h = h0 ^ (flip & touch[f]);
-                                    int pass = base;
-                                    for (int k = 0; k < nv; ++k) {
-                                        const int bit = static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
-                                        pass += bit;
-                                        varyHits[k] += bit;
-                                    }
-                                    if constexpr (kRatio)
-                                        pass += ratioOk[ratioKind[f]];
-                                    if constexpr (kConsecutive)
-                                        pass += f == e + 1 ? consFirst : consRest;
-                                    if constexpr (kFinal)
-                                        pass += finalOkForCount[digitCount[f % 10]];
-                                    pass += static_cast<int>(((x0 >> f) & 1) + ((x1 >> f) & 1) + ((x2 >> f) & 1) +
-                                                             ((x3 >> f) & 1));
-                                    matches += pass == sink.required ? 1 : 0;
-                                }
-                            }
+                    }
+                    if constexpr (kMode == FusedMode::Count) {
+                        // A group that fails whatever the sixth number is fails every record here.
+                        if (base + nv < G) {
                             r += run;
-                            for (int k = 0; k < nv; ++k)
-                                alone[varyGroup[k]] += varyHits[k];
-                            if constexpr (kRatio)
-                                alone[p.ratioSlot] += special[0];
-                            if constexpr (kConsecutive)
-                                alone[p.consecutiveSlot] += special[1];
-                            if constexpr (kFinal)
-                                alone[p.finalSlot] += special[2];
-                            if (extra)
-                                for (int k = 0; k < extra->count(); ++k)
-                                    alone[p.extraSlot + k] += Pop(extra->Mask(k) & sixth);
                             continue;
                         }
-
-                        for (int f = e + 1; f <= 45; ++f) {
-                            const std::uint64_t h = h0 ^ (flip & touch[f]);
-                            int pass = base;
-                            for (int k = 0; k < nv; ++k)
-                                pass += static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
-                            if constexpr (kRatio)
-                                pass += ratioOk[ratioKind[f]];
-                            if constexpr (kConsecutive)
-                                pass += f == e + 1 ? consFirst : consRest;
-                            if constexpr (kFinal)
-                                pass += finalOkForCount[digitCount[f % 10]];
-                            pass +=
-                                static_cast<int>(((x0 >> f) & 1) + ((x1 >> f) & 1) + ((x2 >> f) & 1) + ((x3 >> f) & 1));
-                            if constexpr (kMode == FusedMode::Records) {
-                                const int miss = sink.required - pass;
-                                sink.sum[r] = miss;
-                                ++hist2[f & 1][miss];
-                                if (miss == 0) {
-                                    rec[5] = static_cast<std::uint8_t>(f);
-                                    Collect(sink, rec);
-                                }
-                            } else {
-                                matches += pass == sink.required ? 1 : 0;
-                            }
-                            ++r;
+                    }
+                    // Special conditions for this prefix.
+                    int ratioOk[4] = {0, 0, 0, 0};
+                    if (kRatio) {
+                        const int fc = Pop(m5 & p.fixMask), cc = Pop(m5 & p.coolMask);
+                        for (int k = 0; k < 4; ++k)
+                            ratioOk[k] = p.ratioOk[fc + (k >> 1)][cc + (k & 1)] ? 1 : 0;
+                    }
+                    int consFirst = 0, consRest = 0;
+                    if (kConsecutive) {
+                        const std::uint64_t pairs = m5 & (m5 >> 1);
+                        const int r1 = Pop(pairs), r2 = Pop(pairs & (m5 >> 2));
+                        const int r1f = r1 + 1, r2f = r2 + static_cast<int>((m5 >> (e - 1)) & 1);
+                        auto ok = [&](int x1, int x2) {
+                            return (p.consecOk[0] && x1 == 0) || (p.consecOk[1] && x1 == 1 && x2 == 0) ||
+                                   (p.consecOk[2] && x1 == 2 && x2 == 0);
+                        };
+                        consFirst = ok(r1f, r2f) ? 1 : 0;
+                        consRest = ok(r1, r2) ? 1 : 0;
+                    }
+                    if constexpr (kMode == FusedMode::Count) {
+                        // A special condition that no sixth number can meet fails every record here.
+                        if ((kRatio && (ratioOk[0] | ratioOk[1] | ratioOk[2] | ratioOk[3]) == 0) ||
+                            (kConsecutive && (consFirst | consRest) == 0)) {
+                            r += run;
+                            continue;
                         }
+                    }
+                    // The sixth numbers above e, as bits.
+                    const std::uint64_t sixth = (~std::uint64_t{0} << (e + 1)) & ((std::uint64_t{1} << 46) - 1);
+                    // Held in locals: the tally's stores could otherwise alias them.
+                    std::uint64_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;
+                    if (extra) {
+                        extra->PrepareForPrefix(rec);
+                        x0 = extra->KindMask(0);
+                        x1 = extra->KindMask(1);
+                        x2 = extra->KindMask(2);
+                        x3 = extra->KindMask(3);
+                        if constexpr (kMode == FusedMode::Count) {
+                            // An extra condition that no sixth number can meet fails every record here.
+                            bool open = true;
+                            for (int k = 0; k < extra->count(); ++k)
+                                open = open && (extra->Mask(k) & sixth) != 0;
+                            if (!open) {
+                                r += run;
+                                continue;
+                            }
+                        }
+                    }
+                    int digitCount[10] = {};
+                    int finalOkForCount[6] = {};
+                    if (kFinal) {
+                        int figure = 0;
+                        for (int dd = 0; dd < 10; ++dd) {
+                            digitCount[dd] = Pop(m5 & p.digitMask[dd]);
+                            figure += digitCount[dd] == 2 ? 1 : 0;
+                        }
+                        for (int cnt = 0; cnt <= 5; ++cnt) {
+                            const int f2 = figure + (cnt == 1 ? 1 : 0) - (cnt == 2 ? 1 : 0);
+                            // cnt == 2 with no pair among the five cannot occur; its slot is
+                            // never read, but must not index before the table either.
+                            finalOkForCount[cnt] = f2 >= 0 && p.finalOk[f2] ? 1 : 0;
+                        }
+                    }
+
+                    if constexpr (kMode == FusedMode::PerCondition) {
+                        // The special conditions over this prefix's records at once; the varying
+                        // groups record by record (kept apart from `alone` so that the counts stay
+                        // in registers).
+                        std::int64_t special[3] = {0, 0, 0};
+                        if constexpr (kRatio)
+                            for (int k = 0; k < 4; ++k)
+                                special[0] += ratioOk[k] * kindAbove[e][k];
+                        if constexpr (kConsecutive)
+                            special[1] = consFirst + consRest * (run - 1);
+                        if constexpr (kFinal)
+                            for (int dd = 0; dd < 10; ++dd)
+                                special[2] += finalOkForCount[digitCount[dd]] * digitAbove[e][dd];
+                        int varyHits[64];
+                        for (int k = 0; k < nv; ++k)
+                            varyHits[k] = 0;
+                        if (base + nv < G) {
+                            // Some group fails every record here: none meets all conditions.
+                            for (int f = e + 1; f <= 45; ++f) {
+                                const std::uint64_t h = h0 ^ (flip & touch[f]);
+                                for (int k = 0; k < nv; ++k)
+                                    varyHits[k] += static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
+                            }
+                        } else {
+                            for (int f = e + 1; f <= 45; ++f) {
+                                const std::uint64_t h = h0 ^ (flip & touch[f]);
+                                int pass = base;
+                                for (int k = 0; k < nv; ++k) {
+                                    const int bit = static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
+                                    pass += bit;
+                                    varyHits[k] += bit;
+                                }
+                                if constexpr (kRatio)
+                                    pass += ratioOk[ratioKind[f]];
+                                if constexpr (kConsecutive)
+                                    pass += f == e + 1 ? consFirst : consRest;
+                                if constexpr (kFinal)
+                                    pass += finalOkForCount[digitCount[f % 10]];
+                                pass += static_cast<int>(((x0 >> f) & 1) + ((x1 >> f) & 1) + ((x2 >> f) & 1) +
+                                                         ((x3 >> f) & 1));
+                                matches += pass == required ? 1 : 0;
+                            }
+                        }
+                        r += run;
+                        for (int k = 0; k < nv; ++k)
+                            alone[varyGroup[k]] += varyHits[k];
+                        if constexpr (kRatio)
+                            alone[p.ratioSlot] += special[0];
+                        if constexpr (kConsecutive)
+                            alone[p.consecutiveSlot] += special[1];
+                        if constexpr (kFinal)
+                            alone[p.finalSlot] += special[2];
+                        if (extra)
+                            for (int k = 0; k < extra->count(); ++k)
+                                alone[p.extraSlot + k] += Pop(extra->Mask(k) & sixth);
+                        continue;
+                    }
+
+                    for (int f = e + 1; f <= 45; ++f) {
+                        const std::uint64_t h = h0 ^ (flip & touch[f]);
+                        int pass = base;
+                        for (int k = 0; k < nv; ++k)
+                            pass += static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
+                        if constexpr (kRatio)
+                            pass += ratioOk[ratioKind[f]];
+                        if constexpr (kConsecutive)
+                            pass += f == e + 1 ? consFirst : consRest;
+                        if constexpr (kFinal)
+                            pass += finalOkForCount[digitCount[f % 10]];
+                        pass += static_cast<int>(((x0 >> f) & 1) + ((x1 >> f) & 1) + ((x2 >> f) & 1) + ((x3 >> f) & 1));
+                        if constexpr (kMode == FusedMode::Records) {
+                            const int miss = required - pass;
+                            if (sum)
+                                sum[r] = miss;
+                            if (packedHist) {
+                                const std::uint64_t byte = std::uint64_t{1} << ((miss & 7) * 8);
+                                histLow += miss < 8 ? byte : 0;
+                                histHigh += miss < 8 ? 0 : byte;
+                            } else {
+                                ++hist2[f & 1][miss];
+                            }
+                            if (miss == 0) {
+                                rec[5] = static_cast<std::uint8_t>(f);
+                                Collect(sink, rec);
+                            }
+                        } else {
+                            matches += pass == required ? 1 : 0;
+                        }
+                        ++r;
+                    }
+                    if (packedHist) {
+                        pending += run; // at most 40 a prefix: no byte passes 255
+                        if (pending > 200)
+                            flushHist();
                     }
                 }
             }
         }
+        pace.done(pair.count);
     }
-    yieldPoints.reach(kFullTableCount);
     if constexpr (kMode == FusedMode::Records) {
+        if (packedHist)
+            flushHist();
         for (int k = 0; k <= sink.required; ++k)
             sink.hist[k] += hist2[0][k] + hist2[1][k];
     } else {
@@ -693,77 +823,189 @@ void FusedRecords(const FusedPlan& p, const SpecialConditions& c, const std::uin
     yieldPoints.reach(count);
 }
 
-// The full-table pass for the plan's special conditions, in the given mode.
-template <int NC, FusedMode kMode>
-void DispatchFullTable(const FusedPlan& p, FusedSink& sink, int yields, const YieldFn& yield, ScanPace& pace)
+using PrefixKernel = void (*)(const FusedPlan&, FusedSink&, int, int, PassPace::Thread&);
+
+// The full-table kernel for the plan's lanes and special conditions, in the given mode.
+template <int NC, FusedMode kMode> PrefixKernel SelectKernel(const FusedPlan& p)
 {
     const int kind = (p.ratio ? 4 : 0) | (p.finalDigit ? 2 : 0) | (p.consecutive ? 1 : 0);
     switch (kind) {
     case 0:
-        FusedFullTable<NC, false, false, false, kMode>(p, sink, yields, yield, pace);
-        break;
+        return &FusedPrefixes<NC, false, false, false, kMode>;
     case 1:
-        FusedFullTable<NC, false, false, true, kMode>(p, sink, yields, yield, pace);
-        break;
+        return &FusedPrefixes<NC, false, false, true, kMode>;
     case 2:
-        FusedFullTable<NC, false, true, false, kMode>(p, sink, yields, yield, pace);
-        break;
+        return &FusedPrefixes<NC, false, true, false, kMode>;
     case 3:
-        FusedFullTable<NC, false, true, true, kMode>(p, sink, yields, yield, pace);
-        break;
+        return &FusedPrefixes<NC, false, true, true, kMode>;
     case 4:
-        FusedFullTable<NC, true, false, false, kMode>(p, sink, yields, yield, pace);
-        break;
+        return &FusedPrefixes<NC, true, false, false, kMode>;
     case 5:
-        FusedFullTable<NC, true, false, true, kMode>(p, sink, yields, yield, pace);
-        break;
+        return &FusedPrefixes<NC, true, false, true, kMode>;
     case 6:
-        FusedFullTable<NC, true, true, false, kMode>(p, sink, yields, yield, pace);
-        break;
+        return &FusedPrefixes<NC, true, true, false, kMode>;
     default:
-        FusedFullTable<NC, true, true, true, kMode>(p, sink, yields, yield, pace);
-        break;
+        return &FusedPrefixes<NC, true, true, true, kMode>;
     }
 }
 
-template <FusedMode kMode>
-void DispatchFullTable(const FusedPlan& p, FusedSink& sink, int yields, const YieldFn& yield, ScanPace& pace)
+template <FusedMode kMode> PrefixKernel SelectKernel(const FusedPlan& p)
 {
     switch (p.chunks) {
     case 1:
-        DispatchFullTable<1, kMode>(p, sink, yields, yield, pace);
-        break;
+        return SelectKernel<1, kMode>(p);
     case 2:
-        DispatchFullTable<2, kMode>(p, sink, yields, yield, pace);
-        break;
+        return SelectKernel<2, kMode>(p);
     case 3:
-        DispatchFullTable<3, kMode>(p, sink, yields, yield, pace);
-        break;
+        return SelectKernel<3, kMode>(p);
     default:
-        DispatchFullTable<4, kMode>(p, sink, yields, yield, pace);
-        break;
+        return SelectKernel<4, kMode>(p);
+    }
+}
+
+// The full-table pass on ScanThreads(control.threads) threads, the calling thread one of them.
+// The table is cut into ranges of two-number prefixes with about equal record counts, several per
+// thread so that a thread that finishes early takes another; each range has its own histogram,
+// found records and counts, merged afterwards in table order, so the results do not depend on the
+// number of threads or on which thread ran which range. Miss counts go straight to their entries.
+template <FusedMode kMode>
+void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanControl& control)
+{
+    const PrefixKernel kernel = SelectKernel<kMode>(p);
+    const std::vector<PrefixPair>& pairs = PrefixPairs();
+    const int threads = ScanThreads(control.threads);
+    const int rangeCount = threads == 1 ? 1 : 8 * threads;
+
+    struct Range {
+        int begin = 0, end = 0;
+        FusedSink sink;
+        std::vector<std::int64_t> hist, alone;
+        ByteArray found;
+        std::exception_ptr error;
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(static_cast<size_t>(rangeCount));
+    const int pairCount = static_cast<int>(pairs.size());
+    for (int k = 0, begin = 0; k < rangeCount && begin < pairCount; ++k) {
+        const std::int64_t until = std::int64_t{kFullTableCount} * (k + 1) / rangeCount;
+        int end = begin + 1;
+        while (end < pairCount && pairs[static_cast<size_t>(end)].first < until)
+            ++end;
+        if (k == rangeCount - 1)
+            end = pairCount;
+        Range& range = ranges.emplace_back();
+        range.begin = begin;
+        range.end = end;
+        range.sink = sink;
+        range.hist.assign(sink.hist ? static_cast<size_t>(sink.required) + 1 : 0, 0);
+        range.alone.assign(
+            sink.alone ? p.groupMask.size() + (p.ratio ? 1 : 0) + (p.finalDigit ? 1 : 0) + (p.consecutive ? 1 : 0) : 0,
+            0);
+        range.sink.hist = range.hist.data();
+        range.sink.alone = sink.alone ? range.alone.data() : nullptr;
+        range.sink.found = &range.found;
+        range.sink.matches = 0;
+        range.sink.placed = 0;
+        if (sink.foundLimit > 0) // the budget shared out by records
+            range.sink.foundLimit =
+                std::max<size_t>(6, static_cast<size_t>(static_cast<double>(sink.foundLimit) *
+                                                        (static_cast<double>(pairs[static_cast<size_t>(end - 1)].first +
+                                                                             pairs[static_cast<size_t>(end - 1)].count -
+                                                                             pairs[static_cast<size_t>(begin)].first) /
+                                                         kFullTableCount)));
+        if (sink.place)
+            range.sink.place = sink.place + 6 * static_cast<size_t>(pairs[static_cast<size_t>(begin)].first);
+        begin = end;
+    }
+
+    PassPace pace(control, yields);
+    pace.start();
+    std::atomic<size_t> next{0};
+    auto work = [&](bool caller) {
+        PassPace::Thread view(pace, caller);
+        for (size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < ranges.size();) {
+            Range& range = ranges[k];
+            try {
+                kernel(p, range.sink, range.begin, range.end, view);
+            } catch (...) {
+                range.error = std::current_exception();
+                pace.abort();
+                return;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int t = 1; t < threads; ++t) {
+            try {
+                helpers.emplace_back(work, false);
+            } catch (const std::system_error&) {
+                break; // fewer threads; the ranges are taken all the same
+            }
+        }
+        work(true);
+    } // the helpers have finished here
+    for (const Range& range : ranges) {
+        if (!range.error)
+            continue;
+        try {
+            std::rethrow_exception(range.error);
+        } catch (const PassAborted&) {
+            // stopped because another range failed; that range's error is the one to report
+        }
+    }
+    pace.finish();
+
+    for (Range& range : ranges) {
+        if constexpr (kMode == FusedMode::Records) {
+            for (size_t d = 0; d < range.hist.size(); ++d)
+                sink.hist[d] += range.hist[d];
+        }
+        for (size_t k = 0; k < range.alone.size(); ++k)
+            sink.alone[k] += range.alone[k];
+        sink.matches += range.sink.matches;
+        sink.overflow = sink.overflow || range.sink.overflow;
+    }
+    if (sink.place) {
+        // Each range wrote its found records at its own start; close the gaps, in table order.
+        for (const Range& range : ranges) {
+            if (range.sink.place != sink.place + 6 * sink.placed)
+                std::memmove(sink.place + 6 * sink.placed, range.sink.place,
+                             6 * static_cast<size_t>(range.sink.placed));
+            sink.placed += range.sink.placed;
+        }
+    } else if (sink.collect && !sink.overflow) {
+        size_t total = sink.found->size();
+        for (const Range& range : ranges)
+            total += range.found.size();
+        sink.found->reserve(total);
+        for (Range& range : ranges) {
+            sink.found->insert(sink.found->end(), range.found.begin(), range.found.end());
+            range.found = ByteArray();
+        }
     }
 }
 
 void RunFused(SearchState& s, const FusedPlan& p, const SpecialConditions& c, FusedSink& sink, int yields,
-              const YieldFn& yield, ScanPace& pace)
+              const ScanControl& control, bool fullTable)
 {
-    if (s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount && !c.extra.backTest) {
-        DispatchFullTable<FusedMode::Records>(p, sink, yields, yield, pace);
+    if (fullTable) {
+        RunFullTable<FusedMode::Records>(p, sink, yields, control);
         return;
     }
+    ScanPace pace(control, 1);
     switch (p.chunks) {
     case 1:
-        FusedRecords<1>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield, pace);
+        FusedRecords<1>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, control.yield, pace);
         break;
     case 2:
-        FusedRecords<2>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield, pace);
+        FusedRecords<2>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, control.yield, pace);
         break;
     case 3:
-        FusedRecords<3>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield, pace);
+        FusedRecords<3>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, control.yield, pace);
         break;
     default:
-        FusedRecords<4>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, yield, pace);
+        FusedRecords<4>(p, c, s.ALL_JOHAP.data(), s.ALL_JOHAP_CNT, sink, yields, control.yield, pace);
         break;
     }
 }
@@ -778,6 +1020,13 @@ void RunFused(SearchState& s, const FusedPlan& p, const SpecialConditions& c, Fu
 } // namespace
 
 // ---- public operations ------------------------------------------------------------------------
+
+int ScanThreads(int threads)
+{
+    if (threads > 0)
+        return std::min(threads, 256);
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
+}
 
 int SharedFinalDigitFigure(const std::uint8_t* rec)
 {
@@ -836,6 +1085,7 @@ void DropSearchArrays(SearchState& s)
     s.TEMP_JOHAP.shrink_to_fit();
     s.tables = ScriptTables{};
     s.foundRecords.clear();
+    s.foundAtFront = false;
     s.scanTallied = false;
 }
 
@@ -900,6 +1150,7 @@ void ReadConditionScript(SearchState& s, std::vector<std::u16string>& script)
     s.SUM_JOHAP_RESULT.clear();
     s.SUM_GROUP_RESULT.clear();
     s.scanTallied = false;
+    s.foundAtFront = false;
     s.foundRecords.clear();
     s.tables = ScriptTables{};
     ScriptTables t = ReadScript(script);
@@ -913,16 +1164,23 @@ void ReadConditionScript(SearchState& s, std::vector<std::u16string>& script)
 
 namespace {
 
-void BracketFormula(SearchState& s, std::u16string_view text, ScanPace& pace)
-{
-    // Tokens: positions with their divisor, and operators in the order read.
+// A bracket formula read into its position tokens (with their divisor) and its operators, in the
+// order read.
+struct BracketProgram {
     struct Token {
         int position;
         int divisor;
     };
-    constexpr size_t kMaxTokens = 3000;
     std::vector<Token> tokens;
     std::vector<int> ops;
+};
+
+BracketProgram ReadBracketFormula(std::u16string_view text)
+{
+    constexpr size_t kMaxTokens = 3000;
+    BracketProgram program;
+    std::vector<BracketProgram::Token>& tokens = program.tokens;
+    std::vector<int>& ops = program.ops;
     const size_t end = text.empty() ? 0 : text.size() - 1; // the last character is not read
     size_t i = 0;
     while (i < end) {
@@ -958,22 +1216,31 @@ void BracketFormula(SearchState& s, std::u16string_view text, ScanPace& pace)
         ++i;
     }
 
-    const std::int64_t count = s.ALL_JOHAP_CNT;
-    s.TEMP_JOHAP.assign(static_cast<size_t>(count), 0);
-    std::int64_t failedFrom = count; // a division by zero stops the line from that record on
-    const std::uint8_t* table = s.ALL_JOHAP.data();
-    for (size_t k = 0; k < tokens.size(); ++k) {
-        const Token tk = tokens[k];
+    return program;
+}
+
+// The formula's values of records first..end-1 of `table` into out[0..end-first-1], one token
+// at a time over all of them. Returns the first record at which a division by zero happens (the
+// line fails from there on), or `end`. Values at and after that record are left unfinished.
+std::int64_t ApplyBracketFormula(const BracketProgram& program, const std::uint8_t* table, std::int64_t first,
+                                 std::int64_t end, std::int32_t* out, ScanPace* pace)
+{
+    std::fill(out, out + (end - first), 0);
+    std::int64_t failedFrom = end;
+    for (size_t k = 0; k < program.tokens.size(); ++k) {
+        const BracketProgram::Token tk = program.tokens[k];
         if (tk.position == 0)
             break;
-        const int op = k == 0 ? 0 : (k - 1 < ops.size() ? ops[k - 1] : -1);
-        pace.restart();
-        for (std::int64_t r = 0; r < count; ++r) {
-            pace.at(r, count);
+        const int op = k == 0 ? 0 : (k - 1 < program.ops.size() ? program.ops[k - 1] : -1);
+        if (pace)
+            pace->restart();
+        for (std::int64_t r = first; r < end; ++r) {
+            if (pace)
+                pace->at(r, end);
             // A position above 6 has no number in the record: it reads as 0.
             const int number = tk.position <= 6 ? table[6 * r + tk.position - 1] : 0;
             const std::int32_t v = number % tk.divisor;
-            std::int32_t& t = s.TEMP_JOHAP[static_cast<size_t>(r)];
+            std::int32_t& t = out[r - first];
             switch (op) {
             case 0:
                 t = v;
@@ -998,6 +1265,16 @@ void BracketFormula(SearchState& s, std::u16string_view text, ScanPace& pace)
             }
         }
     }
+    return failedFrom;
+}
+
+void BracketFormula(SearchState& s, std::u16string_view text, ScanPace& pace)
+{
+    const BracketProgram program = ReadBracketFormula(text);
+    const std::int64_t count = s.ALL_JOHAP_CNT;
+    s.TEMP_JOHAP.resize(static_cast<size_t>(count));
+    const std::int64_t failedFrom =
+        ApplyBracketFormula(program, s.ALL_JOHAP.data(), 0, count, s.TEMP_JOHAP.data(), &pace);
     if (failedFrom < count) {
         ShowPlain(s, FormulaErrorText(std::u16string(text), failedFrom));
         for (std::int64_t r = failedFrom; r < count; ++r)
@@ -1157,10 +1434,7 @@ int Tally(SearchState& s, int requiredCount, ScanPace& pace)
         std::int32_t& entry = s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
         const int d = requiredCount - entry;
         if (d < 0) {
-            std::u16string text = u"[1] " + FromUtf8(std::to_string(d)) + u" | " +
-                                  FromUtf8(std::to_string(requiredCount)) + u" | " + FromUtf8(std::to_string(entry)) +
-                                  u" ";
-            ShowPlain(s, text);
+            ShowPlain(s, TallyGuardText(d, requiredCount, entry));
             // The records from here on were never tallied: no miss count may select them.
             for (std::int64_t q = r; q < s.ALL_JOHAP_CNT; ++q)
                 s.SUM_JOHAP_RESULT[static_cast<size_t>(q)] = -1;
@@ -1170,6 +1444,222 @@ int Tally(SearchState& s, int requiredCount, ScanPace& pace)
         ++s.SUM_GROUP_RESULT[static_cast<size_t>(d)];
     }
     return s.SUM_GROUP_RESULT.empty() ? 0 : s.SUM_GROUP_RESULT[0];
+}
+
+// Scan, special passes and tally block by block: every condition of a block of records is worked
+// out before the next block, so that no per-record array of the whole table is needed (only
+// SUM_JOHAP_RESULT, and only when the caller wants the miss counts). Values, verdicts, counts and
+// diagnostics are those of the passes over the whole table one after another: each formula line
+// has an evaluator of its own, a line's failure is remembered with its record, and the messages are
+// given at the end in line order, the tally guard's last. A formula that draws random numbers
+// depends on the order of every evaluation of the scan; for such a script this returns false
+// having done nothing.
+bool ScanAndTallyInBlocks(SearchState& s, const SpecialConditions& c, const ScanControl& control, int requiredCount,
+                          int& found)
+{
+    const ScriptTables& t = s.tables;
+    const std::int64_t count = s.ALL_JOHAP_CNT;
+    enum class Kind { List, Refused, Bracket, Expression };
+    struct Line {
+        Kind kind = Kind::List;
+        std::int64_t failedFrom = 0; // the record from which the line holds for none (count: never)
+        BracketProgram bracket;
+        std::unique_ptr<ExpressionEvaluator> evaluator;
+        int index = -1;
+        double vars[7] = {};
+    };
+    std::vector<Line> lines(t.members.size());
+    const char16_t* names[7] = {u"A", u"B", u"C", u"D", u"E", u"F", u"G"};
+    for (size_t m = 0; m < lines.size(); ++m) {
+        const MemberLine& ml = t.members[m];
+        Line& line = lines[m];
+        line.failedFrom = count;
+        if (ml.formulaIndex == 0)
+            continue;
+        const std::u16string& formula = t.formulas[static_cast<size_t>(ml.formulaIndex - 1)];
+        if (ml.formulaRefused) {
+            line.kind = Kind::Refused;
+            line.failedFrom = 0;
+        } else if (formula.find(u'[') != std::u16string::npos) {
+            line.kind = Kind::Bracket;
+            line.bracket = ReadBracketFormula(formula);
+        } else {
+            line.kind = Kind::Expression;
+            line.evaluator = std::make_unique<ExpressionEvaluator>();
+            for (int v = 0; v < 7; ++v)
+                line.evaluator->DefineVariable(names[v], &line.vars[v]);
+            try {
+                line.index = line.evaluator->AddExpression(formula);
+            } catch (const ExpressionError&) {
+                line.failedFrom = 0; // fails to compile at the first record
+                continue;
+            }
+            if (line.evaluator->Draws(line.index))
+                return false;
+        }
+    }
+
+    const bool sums = control.missCounts;
+    if (sums && s.SUM_JOHAP_RESULT.size() < static_cast<size_t>(count) + 1)
+        return false;
+    RequireHistogram(s, requiredCount);
+    const bool collect = control.collectFound;
+    const bool inPlace = collect && control.foundInPlace;
+    const bool fullTable = s.fullTableInOrder;
+    if (inPlace)
+        s.fullTableInOrder = false; // until it is known that nothing was written over it
+    s.foundRecords.clear();
+    s.foundAtFront = false;
+    std::int32_t* sum = s.SUM_JOHAP_RESULT.data();
+    std::uint8_t* table = s.ALL_JOHAP.data();
+    const bool ratio = c.expertSetting && AnyOf(c.ratio, 5);
+    const bool finalDigit = AnyOf(c.finalDigit, 4);
+    const bool consecutive = AnyOf(c.consecutive, 3);
+    bool fix[46], cool[46];
+    NumberFlags(c.fix_no, fix);
+    NumberFlags(c.cool_no, cool);
+    std::optional<ExtraTables> extraTables;
+    std::optional<ExtraFilter> extraFilter;
+    if (c.extra.count() > 0) {
+        extraTables.emplace(c.extra);
+        extraFilter.emplace(*extraTables);
+    }
+
+    constexpr std::int64_t kBlock = 16384;
+    std::vector<std::int32_t> pass(kBlock), values(kBlock);
+    std::vector<std::uint32_t> counter(kBlock);
+    ScanPace pace(control, 1);
+    YieldPoints yieldPoints(static_cast<int>(t.groups.size()), count, control.yield);
+    std::int64_t guardAt = -1;
+    int guardMiss = 0, guardPasses = 0;
+    std::int64_t placed = 0;
+    bool overflow = false;
+    for (std::int64_t r0 = 0; r0 < count; r0 += kBlock) {
+        yieldPoints.reach(r0);
+        pace.at(r0, count);
+        const std::int64_t n = std::min(kBlock, count - r0);
+        std::fill(pass.begin(), pass.end(), 0);
+        for (const Group& g : t.groups) {
+            std::fill(counter.begin(), counter.end(), 0u);
+            for (int i = 0; i < g.n; ++i) {
+                const MemberLine& ml = t.members[static_cast<size_t>(g.firstMember + i)];
+                Line& line = lines[static_cast<size_t>(g.firstMember + i)];
+                const std::int64_t until = std::min(n, line.failedFrom - r0); // records the line still covers
+                switch (line.kind) {
+                case Kind::List:
+                    for (std::int64_t j = 0; j < n; ++j)
+                        counter[static_cast<size_t>(j)] +=
+                            t.holds(ml, NumberListValue(ml, table + 6 * (r0 + j))) ? 1 : 0;
+                    break;
+                case Kind::Refused:
+                    break;
+                case Kind::Bracket: {
+                    if (until <= 0)
+                        break;
+                    const std::int64_t failed =
+                        ApplyBracketFormula(line.bracket, table, r0, r0 + n, values.data(), nullptr);
+                    if (failed < r0 + n)
+                        line.failedFrom = failed;
+                    for (std::int64_t j = 0; j < failed - r0; ++j)
+                        counter[static_cast<size_t>(j)] += t.holds(ml, values[static_cast<size_t>(j)]) ? 1 : 0;
+                    break;
+                }
+                case Kind::Expression:
+                    for (std::int64_t j = 0; j < until; ++j) {
+                        const std::uint8_t* rec = table + 6 * (r0 + j);
+                        for (int k = 0; k < 6; ++k)
+                            line.vars[k] = (ml.positionMask >> k) & 1 ? rec[k] : 0;
+                        int value = 0;
+                        try {
+                            if (!ExpressionEvaluator::TruncateToInt(line.evaluator->Evaluate(line.index), value))
+                                throw ExpressionError("result is not a finite integer");
+                        } catch (const ExpressionError&) {
+                            line.failedFrom = r0 + j;
+                            break;
+                        }
+                        counter[static_cast<size_t>(j)] += t.holds(ml, value) ? 1 : 0;
+                    }
+                    break;
+                }
+            }
+            for (std::int64_t j = 0; j < n; ++j) {
+                const std::uint32_t held = counter[static_cast<size_t>(j)];
+                pass[static_cast<size_t>(j)] += (held < g.accept.size() && g.accept[held]) ? 1 : 0;
+            }
+        }
+        for (std::int64_t j = 0; j < n; ++j) {
+            const std::uint8_t* rec = table + 6 * (r0 + j);
+            std::int32_t& p = pass[static_cast<size_t>(j)];
+            if (ratio) {
+                int fc = 0, cc = 0;
+                for (int k = 0; k < 6; ++k) {
+                    fc += (rec[k] <= 45 && fix[rec[k]]) ? 1 : 0;
+                    cc += (rec[k] <= 45 && cool[rec[k]]) ? 1 : 0;
+                }
+                p += (cc >= 1 && cc <= 5 && fc == 6 - cc && c.ratio[cc - 1]) ? 1 : 0;
+            }
+            if (finalDigit)
+                p += MeetsFinalDigitChoice(c, SharedFinalDigitFigure(rec)) ? 1 : 0;
+            if (consecutive)
+                p += MeetsAnyConsecutive(c, rec) ? 1 : 0;
+            if (extraFilter)
+                p += extraFilter->PassesRecord(rec, r0 + j);
+        }
+        for (std::int64_t j = 0; j < n; ++j) {
+            const std::int64_t r = r0 + j;
+            const int d = requiredCount - pass[static_cast<size_t>(j)];
+            if (guardAt < 0 && d < 0) {
+                guardAt = r;
+                guardMiss = d;
+                guardPasses = pass[static_cast<size_t>(j)];
+            }
+            if (guardAt >= 0) { // never tallied: no miss count may select it
+                if (sums)
+                    sum[r] = -1;
+                continue;
+            }
+            if (sums)
+                sum[r] = d;
+            ++s.SUM_GROUP_RESULT[static_cast<size_t>(d)];
+            if (d != 0 || !collect)
+                continue;
+            const std::uint8_t* rec = table + 6 * r;
+            if (inPlace)
+                std::memmove(table + 6 * placed++, rec, 6); // the slot never lies after the record
+            else if (!sums || s.foundRecords.size() < kMaxCollectedBytes)
+                s.foundRecords.insert(s.foundRecords.end(), rec, rec + 6);
+            else
+                overflow = true;
+        }
+    }
+    yieldPoints.reach(count);
+
+    for (const Group& g : t.groups)
+        for (int i = 0; i < g.n; ++i) {
+            const MemberLine& ml = t.members[static_cast<size_t>(g.firstMember + i)];
+            const Line& line = lines[static_cast<size_t>(g.firstMember + i)];
+            if (line.failedFrom < count)
+                ShowPlain(s, FormulaErrorText(t.formulas[static_cast<size_t>(ml.formulaIndex - 1)], line.failedFrom));
+        }
+    if (guardAt >= 0)
+        ShowPlain(s, TallyGuardText(guardMiss, requiredCount, guardPasses));
+    if (sums) {
+        sum[count] = 0;
+        s.tables.sumPending = false;
+    }
+    s.tables.formulas.clear();
+    if (inPlace) {
+        s.foundAtFront = placed > 0;
+        if (placed == 0)
+            s.fullTableInOrder = fullTable;
+        s.scanTallied = true;
+    } else {
+        s.scanTallied = collect && !overflow;
+        if (!s.scanTallied)
+            s.foundRecords = ByteArray();
+    }
+    found = s.SUM_GROUP_RESULT.empty() ? 0 : s.SUM_GROUP_RESULT[0];
+    return true;
 }
 
 } // namespace
@@ -1226,7 +1716,12 @@ int TallyMissCounts(SearchState& s, int requiredCount)
 ByteArray RecordsWithMissCount(SearchState& s, int count, int missCount)
 {
     ByteArray kept;
-    if (s.scanTallied && missCount == 0 && s.foundRecords.size() == static_cast<size_t>(count) * 6) {
+    if (s.scanTallied && s.foundAtFront && missCount == 0 &&
+        s.ALL_JOHAP.size() >= static_cast<size_t>(std::max(count, 0)) * 6) {
+        kept = std::move(s.ALL_JOHAP);
+        kept.resize(static_cast<size_t>(std::max(count, 0)) * 6); // the table's storage, kept whole
+        ReplaceWorkingTable(s, ByteArray());
+    } else if (s.scanTallied && missCount == 0 && s.foundRecords.size() == static_cast<size_t>(count) * 6) {
         kept = std::move(s.foundRecords);
     } else {
         kept.resize(static_cast<size_t>(std::max(count, 0)) * 6);
@@ -1240,6 +1735,7 @@ ByteArray RecordsWithMissCount(SearchState& s, int count, int missCount)
         std::fill(kept.begin() + static_cast<std::ptrdiff_t>(6 * slot), kept.end(), std::uint8_t{0});
     }
     s.foundRecords = ByteArray();
+    s.foundAtFront = false;
     s.scanTallied = false;
     return kept;
 }
@@ -1281,23 +1777,47 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const ScanControl& 
             RequireHistogram(s, requiredCount);
             std::vector<std::int64_t> hist(static_cast<size_t>(requiredCount) + 1, 0);
             s.foundRecords.clear();
-            FusedSink sink{s.SUM_JOHAP_RESULT.data(), hist.data(), requiredCount, &s.foundRecords};
+            s.foundAtFront = false;
+            FusedSink sink;
+            sink.hist = hist.data();
+            sink.required = requiredCount;
+            sink.found = &s.foundRecords;
             sink.collect = control.collectFound;
+            sink.sum = control.missCounts ? s.SUM_JOHAP_RESULT.data() : nullptr;
+            if (!control.missCounts)
+                sink.foundLimit = 0; // no table walk can pick them later
+            const bool inPlace = control.foundInPlace && control.collectFound;
+            const bool fullTable = s.fullTableInOrder && s.ALL_JOHAP_CNT == kFullTableCount && !c.extra.backTest;
+            if (inPlace) {
+                sink.place = s.ALL_JOHAP.data();
+                // Until it is known that nothing was written, the table is not the full table (a
+                // cancelled run then rebuilds it).
+                s.fullTableInOrder = false;
+            }
             const int yields = static_cast<int>(s.tables.groups.size());
-            ScanPace pace(control, 1);
-            RunFused(s, *plan, c, sink, yields, control.yield, pace);
+            RunFused(s, *plan, c, sink, yields, control, fullTable);
             s.SUM_JOHAP_RESULT[static_cast<size_t>(s.ALL_JOHAP_CNT)] = 0;
             s.tables.sumPending = false;
             for (size_t d = 0; d < hist.size(); ++d)
                 s.SUM_GROUP_RESULT[d] += static_cast<std::int32_t>(hist[d]);
             s.tables.formulas.clear();
-            s.scanTallied = !sink.overflow;
-            if (sink.overflow)
-                s.foundRecords = ByteArray();
+            if (inPlace) {
+                s.foundAtFront = sink.placed > 0;
+                if (sink.placed == 0)
+                    s.fullTableInOrder = fullTable;
+                s.scanTallied = true;
+            } else {
+                s.scanTallied = !sink.overflow;
+                if (sink.overflow)
+                    s.foundRecords = ByteArray();
+            }
             return s.SUM_GROUP_RESULT[0];
         }
     }
 #endif
+    int found = 0;
+    if (ScanAndTallyInBlocks(s, c, control, requiredCount, found))
+        return found;
     // One phase per member line, one for the special passes, one for the tally.
     const int members = static_cast<int>(s.tables.members.size());
     ScanPace pace(control, members + 2);
@@ -1327,12 +1847,11 @@ bool CountFullTable(const ScriptTables& t, const SpecialConditions& c, int requi
     sink.required = requiredCount;
     sink.collect = false;
     sink.alone = counts.alone.data();
-    ScanPace pace(control, 1);
     const int yields = static_cast<int>(t.groups.size());
     if (perCondition)
-        DispatchFullTable<FusedMode::PerCondition>(*plan, sink, yields, control.yield, pace);
+        RunFullTable<FusedMode::PerCondition>(*plan, sink, yields, control);
     else
-        DispatchFullTable<FusedMode::Count>(*plan, sink, yields, control.yield, pace);
+        RunFullTable<FusedMode::Count>(*plan, sink, yields, control);
     counts.matches = sink.matches;
     out = std::move(counts);
     return true;

@@ -57,7 +57,20 @@ struct ScanControl {
     std::function<void(int permille)> progress; // 0..1000, rising; a few hundred calls per scan at most
     const std::atomic<bool>* cancel = nullptr;  // read every few thousand records; set: SearchCancelled
     bool collectFound = true;                   // the fused scan gathers the found records as it goes
+    // false: the caller wants the count, the histogram and the found records only, so a scan that
+    // can do without SUM_JOHAP_RESULT leaves it unwritten (its entries are then meaningless).
+    bool missCounts = true;
+    // The found records may be written over the front of ALL_JOHAP (a caller that keeps only the
+    // result): no second copy of them is held. RecordsWithMissCount then hands over that storage.
+    bool foundInPlace = false;
+    // Threads of the full-table pass: 0 for one per processor (std::thread::hardware_concurrency),
+    // 1 for the calling thread alone. Results are the same whatever the count; yield and progress
+    // are always called on the calling thread.
+    int threads = 0;
 };
+
+// The number of threads a full-table pass uses for the setting `threads` (0: one per processor).
+int ScanThreads(int threads);
 
 // The working state of the search, under the names the rest of the program uses. Anyone may read
 // it; it is changed only through the functions below (and the pipeline), which keep ALL_JOHAP_CNT,
@@ -80,6 +93,7 @@ struct SearchState {
     bool fullTableInOrder = false; // ALL_JOHAP is exactly the full table, in order
     bool scanTallied = false;      // the fused scan already tallied and collected the found records
     ByteArray foundRecords;        // collected by the fused scan
+    bool foundAtFront = false;     // ... or written over the front of ALL_JOHAP (ScanControl::foundInPlace)
     // The full table is kept after a search has replaced ALL_JOHAP by its result set, so that the
     // next search over the full table does not have to build it again (it is never written to).
     ByteArray fullTableSpare;
@@ -131,7 +145,8 @@ int RequiredConditionCount(int groupCount, const SpecialConditions& c);
 int ScanAndTally(SearchState& s, const SpecialConditions& c, const YieldFn& yield, int requiredCount = -1);
 int ScanAndTally(SearchState& s, const SpecialConditions& c, const ScanControl& control, int requiredCount = -1);
 // The records whose miss count is missCount (count of them expected), in table order, as a new
-// array; ALL_JOHAP is left as it is.
+// array; ALL_JOHAP is left as it is, except after a scan that wrote the found records over it
+// (ScanControl::foundInPlace): then its storage becomes the result and ALL_JOHAP is left empty.
 ByteArray RecordsWithMissCount(SearchState& s, int count, int missCount);
 // Counts over the full table in one pass, with no working table and no per-record arrays: how
 // many records pass `requiredCount` conditions and, with perCondition, how many meet each condition

@@ -657,6 +657,16 @@ int ExpressionEvaluator::AddExpression(std::u16string_view text)
     return index;
 }
 
+bool ExpressionEvaluator::Draws(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_expressions.size()))
+        return false;
+    for (const Instruction& in : m_expressions[static_cast<size_t>(index)].code)
+        if (in.op == kRandom || in.op == kRandG)
+            return true;
+    return false;
+}
+
 void ExpressionEvaluator::SetRandomSeed(std::uint64_t seed)
 {
     m_randomState = seed;

@@ -77,6 +77,10 @@ public:
     // Number of compiled expressions.
     int ExpressionCount() const { return static_cast<int>(m_expressions.size()); }
 
+    // Whether the expression at `index` draws from the generator (random, randg): only then does
+    // the order of evaluations change its values.
+    bool Draws(int index) const;
+
     // Restarts the generator behind random and randg; a new evaluator starts from a fixed seed.
     void SetRandomSeed(std::uint64_t seed);
 

@@ -91,7 +91,10 @@ SearchOutcome RunSearch(SearchState& s, SearchRequest request, const SearchContr
         ScanControl scan;
         scan.progress = control.progress;
         scan.cancel = control.cancel;
+        scan.threads = control.threads;
         scan.collectFound = request.goal == SearchGoal::FoundRecords;
+        scan.missCounts = request.goal == SearchGoal::MissCounts;
+        scan.foundInPlace = request.commitAtOnce && request.goal == SearchGoal::FoundRecords;
         out.requiredCount = required;
         out.found = ScanAndTally(s, request.specials, scan, required);
         out.histogram = s.SUM_GROUP_RESULT;

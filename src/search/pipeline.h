@@ -34,12 +34,17 @@ struct SearchRequest {
     // A formula the reader refuses (too long) is a malformed script for this caller, instead of the
     // formula error the window shows once while the line holds for no record.
     bool rejectRefusedFormulas = false;
+    // The caller commits a Done outcome at once and never rolls it back (a one-shot front end):
+    // the found records may then take the scanned table's place instead of being copied beside it.
+    // A later RollBackSearch still restores the state, rebuilding the full table if need be.
+    bool commitAtOnce = false;
 };
 
 // Called on the thread that runs the search.
 struct SearchControl {
     std::function<void(int permille)> progress; // 0..1000, rising
     const std::atomic<bool>* cancel = nullptr;  // set from any thread: the run stops at its next check
+    int threads = 0; // of the full-table pass: 0 one per processor, 1 the calling thread alone
 };
 
 struct SearchOutcome {

@@ -129,6 +129,13 @@ TEST(ConditionCount, FullTableCountsEqualTheLiteralSearchForEveryConditionAlone)
         EXPECT_EQ(count.alone, Sums(literal.meets));
         EXPECT_EQ(count.conditions.size(), literal.meets.size());
         EXPECT_EQ(CountFullTableConditions(c.request, CountGoal::Found).found, count.found);
+        // The pass on one thread counts the same.
+        SearchControl oneThread;
+        oneThread.threads = 1;
+        const ConditionCount single = CountFullTableConditions(c.request, CountGoal::PerCondition, oneThread);
+        EXPECT_EQ(single.found, count.found);
+        EXPECT_EQ(single.alone, count.alone);
+        EXPECT_EQ(CountFullTableConditions(c.request, CountGoal::Found, oneThread).found, count.found);
         // Each alone count is the found count of the search with that condition only.
         for (size_t k = 0; k < count.conditions.size(); ++k) {
             SearchState s;

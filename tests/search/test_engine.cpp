@@ -40,8 +40,9 @@ struct SearchRun {
 
 // Runs a search in `s` (its working table filled from the package or the full table, as
 // FLAG_RECOMMEND says) along one of the two paths.
+// `threads`: of the full-table pass (0: one per processor).
 SearchRun SearchIn(SearchState& s, std::vector<std::u16string> script, const SpecialConditions& c, Path path,
-                   int required = -1)
+                   int required = -1, int threads = 0)
 {
     SearchRun out;
     s.PlainMessage = [&](const std::u16string& t) { out.messages.push_back(t); };
@@ -50,7 +51,10 @@ SearchRun SearchIn(SearchState& s, std::vector<std::u16string> script, const Spe
     EXPECT_TRUE(script.empty());
     const YieldFn yield = [&] { ++out.yields; };
     if (path == Path::Fused) {
-        out.found = ScanAndTally(s, c, yield, required);
+        ScanControl control;
+        control.yield = yield;
+        control.threads = threads;
+        out.found = ScanAndTally(s, c, control, required);
     } else {
         ScanConditionGroups(s, yield);
         int req = s.ALL_FILTER_CNT + (c.expertSetting ? 1 : 0);
@@ -576,6 +580,8 @@ TEST(EngineVsOracle, RandomScriptsOnSamplesOfTheTable)
     }
 }
 
+// The full-table pass on one thread, on one per processor and on more threads than processors
+// (other ranges, other interleavings): the same as the literal search every time.
 TEST(EngineVsOracle, FullTableScripts)
 {
     std::mt19937 rng(20261212);
@@ -583,10 +589,16 @@ TEST(EngineVsOracle, FullTableScripts)
         const auto script = RandomScript(rng, false);
         SpecialConditions c = RandomSpecials(rng);
         const oracle::LiteralResult want = oracle::LiteralSearch(OracleFullTable(), script, c);
-        const SearchRun got = SearchIn(FullTableState(), script, c, Path::Fused);
-        ASSERT_EQ(got.found, want.histogram[0]);
-        ASSERT_EQ(got.miss, want.missCounts);
-        ASSERT_EQ(got.kept, want.found);
+        for (int threads : {1, 0, 5}) {
+            SCOPED_TRACE("threads " + std::to_string(threads));
+            const SearchRun got = SearchIn(FullTableState(), script, c, Path::Fused, -1, threads);
+            ASSERT_EQ(got.found, want.histogram[0]);
+            ASSERT_EQ(got.miss, want.missCounts);
+            ASSERT_EQ(got.kept, want.found);
+            ASSERT_EQ(got.yields, CountGroupLines(script));
+            for (size_t d = 0; d < want.histogram.size(); ++d)
+                ASSERT_EQ(d < got.hist.size() ? got.hist[d] : 0, want.histogram[d]) << d;
+        }
     }
 }
 
@@ -657,6 +669,10 @@ TEST(FullTablePaths, SpecialBoxesMatchTheRecordByRecordPasses)
         SCOPED_TRACE(k.name);
         const SearchRun fused = SearchIn(FullTableState(), *k.script, k.c, Path::Fused);
         const SearchRun plain = SearchIn(FullTableState(), *k.script, k.c, Path::Separate);
+        const SearchRun oneThread = SearchIn(FullTableState(), *k.script, k.c, Path::Fused, -1, 1);
+        EXPECT_TRUE(oneThread.miss == fused.miss);
+        EXPECT_EQ(oneThread.hist, fused.hist);
+        EXPECT_TRUE(oneThread.kept == fused.kept);
         if (k.found >= 0) {
             EXPECT_EQ(fused.found, k.found);
         }

@@ -495,3 +495,17 @@ TEST(TruncateToInt, TruncatesTowardZeroWithinIntRange)
 }
 
 } // namespace
+
+TEST(Expression, KnowsWhichExpressionsDraw)
+{
+    ExpressionEvaluator e;
+    double a = 0, bound = 0;
+    e.DefineVariable(u"A", &a);
+    EXPECT_TRUE(e.Draws(e.AddExpression(u"A + random")));
+    EXPECT_TRUE(e.Draws(e.AddExpression(u"if(A > 1, randg(0, 1), 0)")));
+    EXPECT_FALSE(e.Draws(e.AddExpression(u"A * 2 div 3")));
+    EXPECT_FALSE(e.Draws(7));
+    e.DefineVariable(u"random", &bound); // a bound name hides the constant
+    e.ClearExpressions();
+    EXPECT_FALSE(e.Draws(e.AddExpression(u"A + random")));
+}

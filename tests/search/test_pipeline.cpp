@@ -281,3 +281,65 @@ TEST(Pipeline, CountOnlyCountsAndLeavesTheState)
         ExpectStateWithResults(s);
     }
 }
+
+// A caller that commits at once gets the found records in the scanned table's place: the same
+// result set, histogram and diagnostics as a run that keeps them apart, on every path (the fused
+// full-table pass, the block-by-block scan of formulas, the scan of formulas that draw numbers)
+// and with any number of threads; cancelled, it leaves the state as it was.
+TEST(Pipeline, OneShotRunsFindTheSameAndCancelledOnesPutTheTableBack)
+{
+    struct Case {
+        const char* name;
+        bool fromPackage;
+        std::vector<std::u16string> script;
+        int threads;
+    };
+    const std::vector<std::u16string> drawing = Lines({"group|1|1|1|1", "[1]+random*0|0|1|1"});
+    const Case cases[] = {
+        {"full table, fused, one thread", false, kHoldsOne, 1},
+        {"full table, fused, every thread", false, kHoldsOne, 0},
+        {"full table, formula in blocks", false, kHoldsOneByFormula, 0},
+        {"full table, formula that draws", false, drawing, 0},
+        {"package, fused", true, kHoldsOne, 0},
+        {"package, formula in blocks", true, kHoldsOneByFormula, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchState s;
+        LoadPackage(s, TableSlice(900000, 300000));
+        s.FLAG_RECOMMEND = c.fromPackage;
+        SearchControl control;
+        control.threads = c.threads;
+        SearchOutcome apart = RunSearch(s, Request(c.script), control);
+        ASSERT_EQ(apart.status, SearchOutcome::Status::Done);
+        const ByteArray records = apart.records;
+        ASSERT_EQ(records.size(), static_cast<size_t>(apart.found) * 6);
+        RollBackSearch(s, apart);
+
+        SearchRequest oneShot = Request(c.script);
+        oneShot.commitAtOnce = true;
+        SearchOutcome atOnce = RunSearch(s, oneShot, control);
+        EXPECT_EQ(atOnce.found, apart.found);
+        EXPECT_EQ(atOnce.histogram, apart.histogram);
+        EXPECT_EQ(atOnce.diagnostics, apart.diagnostics);
+        CommitSearch(s, atOnce);
+        EXPECT_TRUE(s.ALL_JOHAP == records);
+        EXPECT_EQ(s.ALL_JOHAP_CNT, apart.found);
+
+        // Cancelled in the middle of writing over the table: the next search still sees it whole.
+        std::atomic<bool> cancel{false};
+        SearchControl cancelling = control;
+        cancelling.cancel = &cancel;
+        cancelling.progress = [&](int permille) {
+            if (permille >= 500)
+                cancel = true;
+        };
+        SearchOutcome stopped = RunSearch(s, oneShot, cancelling);
+        EXPECT_EQ(stopped.status, SearchOutcome::Status::Cancelled);
+        EXPECT_EQ(s.ALL_JOHAP_CNT, apart.found);
+        SearchOutcome again = RunSearch(s, oneShot, control);
+        EXPECT_EQ(again.found, apart.found);
+        CommitSearch(s, again);
+        EXPECT_TRUE(s.ALL_JOHAP == records);
+    }
+}

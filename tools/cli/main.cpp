@@ -258,6 +258,7 @@ int Search(int argc, char** argv)
         request.requiredCount = static_cast<int>(required);
     const std::u16string fixNo = request.specials.fix_no, coolNo = request.specials.cool_no;
     request.rejectRefusedFormulas = true; // a formula the search would refuse is a malformed script here
+    request.commitAtOnce = true;          // only the result set is kept: no copy of it beside the table
 
     search::SearchState s;
     if (packagePath) {
