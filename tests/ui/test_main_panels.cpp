@@ -139,9 +139,10 @@ void TestMainPanels::captionsAndDesignValues()
     QCOMPARE(w().btn_best_no->toolTip(), QStringLiteral("전문가 추천번호로 설정합니다."));
     QCOMPARE(w().no_check->toolTip(), QStringLiteral("우측마우스를 이용해보세요."));
 
-    // Check boxes: the panels' ratio and final-digit boxes checked, the special ones not.
+    // Check boxes: the panels' ratio and final-digit boxes checked, the special ones and the extra
+    // condition's not.
     for (QCheckBox* c : w().findChildren<QCheckBox*>()) {
-        const bool special = c->objectName().startsWith(QStringLiteral("chkg_"));
+        const bool special = c->objectName().startsWith(QStringLiteral("chkg_")) || w().tab_extra_page->isAncestorOf(c);
         QVERIFY2(c->isChecked() == !special, qPrintable(c->objectName()));
     }
     // Spin edits: limits and values as designed.
@@ -188,9 +189,10 @@ void TestMainPanels::everySavedControlExistsWithItsKind()
             break;
         }
     }
-    // 36 check boxes, 16 spin edits, 1 combo box: nothing unsaved of those kinds.
-    QCOMPARE(w().findChildren<QCheckBox*>().size(), 36);
-    QCOMPARE(w().findChildren<ui::SpinEdit*>().size(), 16);
+    // 36 check boxes, 16 spin edits, 1 combo box, and the extra conditions' 1 check box and 5 spin
+    // edits (section "extra"): nothing unsaved of those kinds.
+    QCOMPARE(w().findChildren<QCheckBox*>().size(), 36 + 1);
+    QCOMPARE(w().findChildren<ui::SpinEdit*>().size(), 16 + 5);
     QCOMPARE(w().findChildren<QComboBox*>().size(), 1);
 }
 
@@ -221,7 +223,7 @@ void TestMainPanels::rangePairsLink()
         QVERIFY2(end->value() == spec.maximum && end->minimum() == spec.maximum, spec.name);
         int moved = 0;
         for (ui::SpinEdit* other : w().findChildren<ui::SpinEdit*>())
-            moved += (other != start && other != end &&
+            moved += (other != start && other != end && !w().tab_extra_page->isAncestorOf(other) &&
                       other->value() != conditions::FindSpinSpec(other->objectName())->value);
         QVERIFY2(moved == 0, spec.name);
     }

@@ -165,7 +165,8 @@ void TestMainSettings::loadConsequences()
     for (QCheckBox* c : w().findChildren<QCheckBox*>())
         QVERIFY2(!c->isChecked(), qPrintable(c->objectName()));
     for (ui::SpinEdit* s : w().findChildren<ui::SpinEdit*>())
-        QVERIFY2(s->value() == 1, qPrintable(s->objectName()));
+        QVERIFY2(s->value() == 1 || w().tab_extra_page->isAncestorOf(s), qPrintable(s->objectName()));
+    QCOMPARE(w().ReadConditionSettings().extra, conditions::ExtraSettings{}); // no section: off
     QCOMPARE(w().list_grp6->currentIndex(), 0);
     QCOMPARE(readConfig(), QByteArray("[other]\r\nx=1\r\n")); // loading writes nothing
 
