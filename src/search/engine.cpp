@@ -340,7 +340,8 @@ struct FusedSink {
     std::int32_t* sum = nullptr;  // Records: miss count per record (null: not wanted)
     std::int64_t* hist = nullptr; // Records: records per miss count
     int required = 0;
-    ByteArray* found = nullptr;
+    ByteArray* found = nullptr; // written up to `used` bytes; the caller trims it (TrimFound)
+    size_t used = 0;
     size_t foundLimit = kMaxCollectedBytes; // 0: no limit (there is no table walk to fall back on)
     std::uint8_t* place = nullptr;          // set: the found records are written here one after another
     std::int64_t placed = 0;
@@ -366,6 +367,19 @@ inline int GroupPasses(const FusedPlan& p, std::uint64_t holding)
     return pass;
 }
 
+// Room for more found records, grown ahead by doubling (the records are copied in with no per-record
+// bookkeeping of the array). False when the collecting limit is reached.
+bool GrowFound(FusedSink& sink)
+{
+    if (sink.foundLimit > 0 && sink.used >= sink.foundLimit)
+        return false;
+    size_t size = std::max<size_t>(6 * 1024, 2 * sink.found->size());
+    if (sink.foundLimit > 0)
+        size = std::min(size, sink.foundLimit + 6);
+    sink.found->resize(size);
+    return true;
+}
+
 inline void Collect(FusedSink& sink, const std::uint8_t* rec)
 {
     if (!sink.collect) {
@@ -373,11 +387,18 @@ inline void Collect(FusedSink& sink, const std::uint8_t* rec)
     } else if (sink.place) {
         // The slot never lies after the record it receives, so this is safe over the scanned table.
         std::memmove(sink.place + 6 * sink.placed++, rec, 6);
-    } else if (sink.foundLimit == 0 || sink.found->size() < sink.foundLimit) {
-        sink.found->insert(sink.found->end(), rec, rec + 6);
+    } else if (sink.used + 6 <= sink.found->size() || GrowFound(sink)) {
+        std::memcpy(sink.found->data() + sink.used, rec, 6);
+        sink.used += 6;
     } else {
         sink.overflow = true;
     }
+}
+
+// The found records gathered so far, without the room grown ahead.
+void TrimFound(FusedSink& sink)
+{
+    sink.found->resize(sink.used);
 }
 
 inline void Record(FusedSink& sink, std::int64_t r, int pass, const std::uint8_t* rec)
@@ -904,6 +925,7 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
         range.sink.hist = range.hist.data();
         range.sink.alone = sink.alone ? range.alone.data() : nullptr;
         range.sink.found = &range.found;
+        range.sink.used = 0;
         range.sink.matches = 0;
         range.sink.placed = 0;
         if (sink.foundLimit > 0) // the budget shared out by records
@@ -957,6 +979,7 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
     pace.finish();
 
     for (Range& range : ranges) {
+        TrimFound(range.sink);
         if constexpr (kMode == FusedMode::Records) {
             for (size_t d = 0; d < range.hist.size(); ++d)
                 sink.hist[d] += range.hist[d];
@@ -975,12 +998,14 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
             sink.placed += range.sink.placed;
         }
     } else if (sink.collect && !sink.overflow) {
-        size_t total = sink.found->size();
+        TrimFound(sink);
+        size_t total = sink.used;
         for (const Range& range : ranges)
             total += range.found.size();
-        sink.found->reserve(total);
+        sink.found->resize(total);
         for (Range& range : ranges) {
-            sink.found->insert(sink.found->end(), range.found.begin(), range.found.end());
+            std::memcpy(sink.found->data() + sink.used, range.found.data(), range.found.size());
+            sink.used += range.found.size();
             range.found = ByteArray();
         }
     }
@@ -1796,6 +1821,7 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const ScanControl& 
             }
             const int yields = static_cast<int>(s.tables.groups.size());
             RunFused(s, *plan, c, sink, yields, control, fullTable);
+            TrimFound(sink);
             s.SUM_JOHAP_RESULT[static_cast<size_t>(s.ALL_JOHAP_CNT)] = 0;
             s.tables.sumPending = false;
             for (size_t d = 0; d < hist.size(); ++d)
