@@ -69,8 +69,11 @@ void BM_SearchToGrid(benchmark::State& state)
     session::SetProgramFolderForTests(folder.path());
     ui::SetMessageHook([](const ui::MessageRequest&) { return ui::Answer::Ok; });
     {
-        Tfrm_main w;
-        w.Timer1->stop();
+        // Nothing is asked of a service; the start timer is not started.
+        ui::ProgramSetup setup;
+        setup.endpoint = server::WithBaseUrl(server::BuiltInEndpoint(), QStringLiteral("http://127.0.0.1:1/"));
+        setup.startDelay = std::nullopt;
+        Tfrm_main w(setup);
         SetMillionConditions(w);
         w.show();
         QCoreApplication::processEvents();

@@ -5,6 +5,35 @@
 # quibrant_service_config_header(<output>) reads QUIBRANT_SERVICE_URL and QUIBRANT_SHARED_KEY and
 # stops the configuration unless the key is exactly 12 printable ASCII characters (0x20..0x7E) and
 # the address is an http:// or https:// address of printable ASCII without blanks.
+#
+# quibrant_check_release_service() stops a Release (or MinSizeRel) configuration, a build for
+# members, that would reach the test service (its address or its key, below) or reach any service
+# over plain http, unless QUIBRANT_ALLOW_TEST_SERVICE is on (a demonstration build).
+
+# The local test service's address and key: the defaults of QUIBRANT_SERVICE_URL and
+# QUIBRANT_SHARED_KEY, which quibrant-service and the tests use.
+set(QUIBRANT_TEST_SERVICE_URL "http://127.0.0.1:18080")
+set(QUIBRANT_TEST_SHARED_KEY "QB7x2K9mP4wZ")
+
+function(quibrant_check_release_service)
+  if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$" OR QUIBRANT_ALLOW_TEST_SERVICE)
+    return()
+  endif()
+  set(problems "")
+  if(QUIBRANT_SERVICE_URL STREQUAL QUIBRANT_TEST_SERVICE_URL)
+    string(APPEND problems " QUIBRANT_SERVICE_URL is the test service's address (${QUIBRANT_TEST_SERVICE_URL}).")
+  elseif(NOT QUIBRANT_SERVICE_URL MATCHES "^https://")
+    string(APPEND problems " QUIBRANT_SERVICE_URL is not an https:// address: requests would travel in clear.")
+  endif()
+  if(QUIBRANT_SHARED_KEY STREQUAL QUIBRANT_TEST_SHARED_KEY)
+    string(APPEND problems " QUIBRANT_SHARED_KEY is the test service's key.")
+  endif()
+  if(NOT problems STREQUAL "")
+    message(FATAL_ERROR "A ${CMAKE_BUILD_TYPE} build is a build for members and must reach the real service:"
+                        "${problems} Give -DQUIBRANT_SERVICE_URL=https://... and -DQUIBRANT_SHARED_KEY=..., or "
+                        "-DQUIBRANT_ALLOW_TEST_SERVICE=ON for a demonstration build against the test service.")
+  endif()
+endfunction()
 
 # "0x51, 0x42, ..." for the bytes of `text`; the position (1-based) of the first byte outside
 # lo..hi (two hexadecimal digits each) in `bad`, or 0.

@@ -13,7 +13,7 @@
 // report, a violated check) is a bug.
 
 #include "codec.h"
-#include "config.h"
+#include "endpoint.h"
 #include "login.h"
 #include "struct.h"
 
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1 || size > 1 << 16)
         return 0;
-    const QString key = server::SharedKey();
+    const QString key = server::BuiltInEndpoint().sharedKey;
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     QByteArray file;
     if (data[0] % 2 == 0) {

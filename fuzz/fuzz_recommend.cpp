@@ -1,7 +1,8 @@
 // Fuzz target: the recommend_get answer file's contents as the recommendation exchange reads them.
 //
-// Invariants: an answer with a line is Answered (ok) and its count is the first line read
-// leniently as an integer; an answer without a line is AnswerUnreadable with count 0. Anything
+// Invariants: an answer with a line is Answered (no server problem shown) and its count is the
+// first line read leniently as an integer; an answer without a line is AnswerUnreadable (the
+// server problem is shown) with count 0. Anything
 // else (a crash, a sanitizer report, a violated check) is a bug.
 
 #include "codec.h"
@@ -30,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const server::RecommendGetResult r = server::ReadRecommendGetAnswer(bytes);
     const QStringList lines = server::AnswerLinesFromBytes(bytes);
     if (lines.isEmpty()) {
-        Check(!r.ok && r.status == server::RecommendGetResult::AnswerUnreadable && r.recno == 0);
+        Check(r.ShowsServerProblem() && r.status == server::RecommendGetResult::AnswerUnreadable && r.recno == 0);
     } else {
-        Check(r.ok && r.status == server::RecommendGetResult::Answered);
+        Check(!r.ShowsServerProblem() && r.status == server::RecommendGetResult::Answered);
         Check(r.recno == server::ToIntDef(lines.at(0), 0));
     }
     return 0;

@@ -4,7 +4,7 @@
 //   make_fuzz_seeds FUZZ_CORPUS_DIR
 
 #include "codec.h"
-#include "config.h"
+#include "endpoint.h"
 #include "inifile.h"
 #include "package.h"
 #include "savedsettings.h"
@@ -35,7 +35,7 @@ void Write(const char* target, const char* name, const QByteArray& bytes)
 // An answer line as the service sends it: the text's UTF-8 bytes scrambled with the key, in hex.
 QByteArray Scrambled(const QString& plain)
 {
-    return server::MakeRequestKey(QString::fromLatin1(plain.toUtf8()), server::SharedKey()).toLatin1();
+    return server::MakeRequestKey(QString::fromLatin1(plain.toUtf8()), server::BuiltInEndpoint().sharedKey).toLatin1();
 }
 
 QByteArray RawAnswer(const QByteArray& file)

@@ -1,14 +1,19 @@
-// quibrant-demo OUTDIR [ID PASSWORD]: the program's windows on the offscreen platform, driven through
-// its event loop against the service at the built-in address: a login (level 5 by default), the
-// live count, a condition search over the full table, an extraction from the member's package, the
-// condition analysis and the expert numbers. Screenshots of the windows and dialogs and the saved result files go to
-// OUTDIR, which also serves as the program folder (userinfo.ini, config.ini and the scratch files). Prints what happens
+// quibrant-demo [--service URL] OUTDIR [ID PASSWORD]: the program's windows on the offscreen
+// platform, driven through its event loop against the service (the built-in address unless URL is
+// given): a login (level 5 by default), the live count, a condition search over the full table, an
+// extraction from the member's package, the condition analysis, the extra conditions and the expert
+// numbers. Screenshots of the windows and dialogs and the saved result files go to OUTDIR, which also
+// serves as the program folder (userinfo.ini, config.ini and the scratch files). Prints what happens
 // and how long the start took.
+//
+// quibrant-demo [--service URL] --windows: the program itself, for a person at the screen, against
+// the service at URL; its files are kept where the program keeps them. The shipped program has no
+// such option: its address is built in.
 
 #include "dialogs.h"
 #include "errorreport.h"
 #include "login.h"
-#include "config.h"
+#include "endpoint.h"
 #include "paths.h"
 #include "settings.h"
 #include "startup.h"
@@ -152,17 +157,31 @@ int main(int argc, char* argv[])
 {
     QElapsedTimer clock;
     clock.start();
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    ui::ProgramSetup setup;
+    setup.endpoint = server::BuiltInEndpoint();
+    if (args.size() >= 2 && args.at(0) == QStringLiteral("--service")) {
+        setup.endpoint = server::WithBaseUrl(setup.endpoint, args.at(1));
+        args = args.mid(2);
+    }
+    const bool windows = args == QStringList{QStringLiteral("--windows")};
+    if (!windows && args.size() != 1 && args.size() != 3) {
+        QTextStream(stderr) << "usage: quibrant-demo [--service URL] OUTDIR [ID PASSWORD]\n"
+                               "       quibrant-demo [--service URL] --windows\n";
+        return 2;
+    }
+    if (windows) {
+        ui::Application app(argc, argv);
+        return ui::RunProgram(app, setup);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::Application app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 2 && args.size() != 4) {
-        QTextStream(stderr) << "usage: quibrant-demo OUTDIR [ID PASSWORD]\n";
-        return 2;
-    }
-    const QString outDir = QDir(args.at(1)).absolutePath();
-    const QString id = args.size() == 4 ? args.at(2) : QStringLiteral("full5");
-    const QString pw = args.size() == 4 ? args.at(3) : QStringLiteral("pass5");
+    const QString outDir = QDir(args.at(0)).absolutePath();
+    const QString id = args.size() == 3 ? args.at(1) : QStringLiteral("full5");
+    const QString pw = args.size() == 3 ? args.at(2) : QStringLiteral("pass5");
     if (!QDir().mkpath(outDir)) {
         QTextStream(stderr) << "quibrant-demo: cannot create " << outDir << "\n";
         return 2;
@@ -203,15 +222,15 @@ int main(int argc, char* argv[])
     // The login exchange is the real one; it is only timed, to tell the service's share apart.
     qint64 loginExchangeMs = 0;
     Tfrm_login::SetLoginExchangeForTests(
-        [&](const QString& baseUrl, const QString& i, const QString& p, const QString& key, TCUST_INFO& rec) {
+        [&](const server::Endpoint& endpoint, const QString& i, const QString& p, TCUST_INFO& rec) {
             QElapsedTimer t;
             t.start();
-            server::LoginExchangeResult r = server::RunLoginExchange(baseUrl, i, p, key, rec);
+            server::LoginExchangeResult r = server::RunLoginExchange(endpoint, i, p, rec);
             loginExchangeMs = t.elapsed();
             return r;
         });
 
-    Out() << "service: " << server::ServiceBaseUrl() << "\n";
+    Out() << "service: " << setup.endpoint.baseUrl << "\n";
     Out() << "1. login as " << id << "\n";
     Out().flush();
     qint64 loginShownAt = -1;
@@ -239,9 +258,9 @@ int main(int argc, char* argv[])
         }
     };
     std::unique_ptr<Tfrm_main> main;
-    ui::Guarded(nullptr, QStringLiteral("start"), [&] { main = ui::OpenMainWindow(hooks); });
+    ui::Guarded(nullptr, QStringLiteral("start"), [&] { main = ui::OpenMainWindow(setup, hooks); });
     if (!main) {
-        Out() << "no main window: is quibrant-service running at " << server::ServiceBaseUrl() << " ?\n";
+        Out() << "no main window: is quibrant-service running at " << setup.endpoint.baseUrl << " ?\n";
         return 1;
     }
     TickWatch tick(main->Timer1, clock);

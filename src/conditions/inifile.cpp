@@ -9,8 +9,6 @@
 namespace conditions {
 namespace {
 
-qint64 g_failWriteAfter = -1;
-
 QString Decode(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -226,7 +224,7 @@ QByteArray IniFile::serialized() const
     return out;
 }
 
-bool IniFile::save(QString* error) const
+bool IniFile::save(QString* error, const WriteThrough& through) const
 {
     const QByteArray data = serialized();
     QSaveFile f(m_path);
@@ -237,14 +235,13 @@ bool IniFile::save(QString* error) const
     }
     if (m_ownerOnly)
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QByteArray chunk = data;
-    const bool injected = g_failWriteAfter >= 0 && g_failWriteAfter < data.size();
-    if (injected)
-        chunk.truncate(g_failWriteAfter);
+    const std::unique_ptr<QIODevice> filter = through ? through(f) : nullptr;
+    QIODevice& out = filter ? *filter : static_cast<QIODevice&>(f);
     // QSaveFile buffers the bytes: a full disk shows only when they are flushed, and commit()
     // does not report a failed flush, so flush here and check.
-    if (f.write(chunk) != chunk.size() || injected || !f.flush()) {
-        const QString why = injected ? QStringLiteral("write failed (injected)") : f.errorString();
+    const bool written = out.write(data) == data.size();
+    if (!written || !f.flush()) {
+        const QString why = !written ? out.errorString() : f.errorString();
         f.cancelWriting();
         if (error)
             *error = why;
@@ -256,11 +253,6 @@ bool IniFile::save(QString* error) const
         return false;
     }
     return true;
-}
-
-void IniFile::SetFailWriteAfterForTests(qint64 bytes)
-{
-    g_failWriteAfter = bytes;
 }
 
 } // namespace conditions

@@ -17,9 +17,12 @@
 // - save() writes UTF-8 without BOM, CR LF line ends, to a temporary file in the target's folder
 //   and renames it over the target; on failure the target is untouched.
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace conditions {
@@ -50,13 +53,13 @@ public:
 
     // The file's text as save() would write it.
     QByteArray serialized() const;
-    bool save(QString* error = nullptr) const;
+    // The device the text goes through on its way to the file: given the open temporary file, a
+    // device that writes into it. Tests pass one that fails part-way.
+    using WriteThrough = std::function<std::unique_ptr<QIODevice>(QIODevice& file)>;
+    bool save(QString* error = nullptr, const WriteThrough& through = {}) const;
     // Saved files are readable and writable by their owner only, from the moment they are written
     // (where the platform has such permissions): for files that hold a password.
     void setOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
-
-    // Test seam: the next saves write at most this many bytes and then fail (negative: off).
-    static void SetFailWriteAfterForTests(qint64 bytes);
 
 private:
     struct Found {

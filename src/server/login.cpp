@@ -3,7 +3,6 @@
 #include "Parser.h"
 #include "checksum.h"
 #include "codec.h"
-#include "paths.h"
 #include "transfer.h"
 
 #include <QFile>
@@ -234,22 +233,27 @@ QStringList ReadAnswerFileLines(const QString& path)
     return lines;
 }
 
-LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw, const QString& key,
-                                     TCUST_INFO& rec, const TransferWatch& watch)
+LoginExchangeResult RunLoginExchange(const Endpoint& endpoint, const QString& id, const QString& pw, TCUST_INFO& rec,
+                                     const TransferWatch& watch)
 {
     LoginExchangeResult result;
-    const QString scratch = session::MemberFile(LoginScratchFileName());
-    result.transferCode = DownloadToFile(LoginRequestUrl(baseUrl, id, pw, rec.key_crc, key), scratch, watch);
-    if (result.transferCode != 0 || !QFile::exists(scratch)) {
+    const FetchResult answer =
+        Fetch(endpoint, LoginRequestUrl(endpoint.baseUrl, id, pw, rec.key_crc, endpoint.sharedKey),
+              LoginScratchFileName(), watch);
+    result.fetch = answer.status;
+    result.transfer = answer.transfer;
+    if (answer.status == FetchResult::TransferFailed || answer.status == FetchResult::NoAnswerFile) {
         result.outcome = LoginExchangeResult::NoAnswer;
         result.statusText = ServerProblemText();
+        result.problem = answer.message;
         return result;
     }
+    // An answer file that cannot be read counts as one without lines.
+    if (answer.status == FetchResult::Unreadable)
+        result.problem = answer.message;
+    const QStringList lines = AnswerLinesFromBytes(answer.body);
 
-    const std::optional<QByteArray> bytes = TakeScratchFile(scratch);
-    const QStringList lines = bytes ? AnswerLinesFromBytes(*bytes) : QStringList();
-
-    ApplyLoginAnswer(lines, id, key, rec);
+    ApplyLoginAnswer(lines, id, endpoint.sharedKey, rec);
     result.lines = lines;
     if (lines.isEmpty()) {
         result.outcome = LoginExchangeResult::EmptyAnswer;

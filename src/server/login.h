@@ -82,22 +82,24 @@ QStringList AnswerLinesFromBytes(const QByteArray& bytes);
 QStringList ReadAnswerFileLines(const QString& path);
 
 // The whole exchange after the window has checked the boxes (steps from building the request up
-// to filling the record): downloads into "temp.tmp" in the member's folder, reads and deletes it,
-// and applies the answer. id and pw are the boxes' texts with blanks already removed; the
-// checksum is taken from rec.key_crc.
+// to filling the record): fetches the answer through "temp.tmp" in the member's folder and applies
+// it. id and pw are the boxes' texts with blanks already removed; the checksum is taken from
+// rec.key_crc; the address and key are the endpoint's.
 struct LoginExchangeResult {
     enum Outcome {
         NoAnswer,    // download failed or no answer file: record untouched
-        EmptyAnswer, // answer had no line: defaults written
+        EmptyAnswer, // answer had no line (or could not be read): defaults written
         ErrorAnswer, // "ERROR:" answer: defaults written; show LoginErrorMessage(errorKind)
         LoggedIn     // success answer (possibly short or malformed): close with mrYes
     } outcome = NoAnswer;
     QString statusText;                                       // what the status line shows now
     LoginErrorKind errorKind = LoginErrorKind::ServerProblem; // for ErrorAnswer
-    int transferCode = 0;                                     // DownloadToFile's result
+    FetchResult::Status fetch = FetchResult::TransferFailed;  // how the answer was fetched
+    TransferStatus transfer;                                  // how the transfer ended
+    QString problem;                                          // why there was no answer, or why it was unreadable
     QStringList lines;                                        // the answer's lines as read
 };
-LoginExchangeResult RunLoginExchange(const QString& baseUrl, const QString& id, const QString& pw, const QString& key,
-                                     TCUST_INFO& rec, const TransferWatch& watch = {});
+LoginExchangeResult RunLoginExchange(const Endpoint& endpoint, const QString& id, const QString& pw, TCUST_INFO& rec,
+                                     const TransferWatch& watch = {});
 
 } // namespace server

@@ -1,10 +1,6 @@
 #include "package.h"
 
-#include "paths.h"
 #include "synlz.h"
-#include "transfer.h"
-
-#include <QFile>
 
 namespace server {
 
@@ -68,25 +64,30 @@ QString PackageUrl(const QString& baseUrl, int fileId)
     return baseUrl + QStringLiteral("/bbs/download_direct.php?bo_table=admin_value&wr_id=%1&no=0").arg(fileId);
 }
 
-PackageDownload DownloadPackage(const QString& baseUrl, int fileId, const TransferWatch& watch)
+PackageDownload DownloadPackage(const Endpoint& endpoint, int fileId, const TransferWatch& watch)
 {
     PackageDownload result;
     if (fileId == 0)
         return result;
-    const QString scratch = session::MemberFile(PackageScratchFileName());
-    if (DownloadToFile(PackageUrl(baseUrl, fileId), scratch, watch) != 0) {
+    FetchResult answer = Fetch(endpoint, PackageUrl(endpoint.baseUrl, fileId), PackageScratchFileName(), watch);
+    result.transfer = answer.transfer;
+    switch (answer.status) {
+    case FetchResult::Fetched:
+        break;
+    case FetchResult::TransferFailed:
+    case FetchResult::NoAnswerFile:
         result.status = PackageDownload::DownloadFailed;
-        QFile::remove(scratch);
+        result.problem = QStringLiteral("package %1 not downloaded: %2").arg(QString::number(fileId), answer.message);
         return result;
-    }
-    const std::optional<QByteArray> bytes = TakeScratchFile(scratch);
-    if (!bytes) {
+    case FetchResult::Unreadable:
         result.status = PackageDownload::UnpackFailed;
+        result.problem = QStringLiteral("package %1 not read: %2").arg(QString::number(fileId), answer.message);
         return result;
     }
-    UnpackResult unpacked = UnpackPackageStream(*bytes);
+    UnpackResult unpacked = UnpackPackageStream(answer.body);
     if (!unpacked.ok) {
         result.status = PackageDownload::UnpackFailed;
+        result.problem = QStringLiteral("package %1 not unpacked: %2").arg(QString::number(fileId), unpacked.error);
         return result;
     }
     result.records = std::move(unpacked.records);

@@ -3,10 +3,8 @@
 #include "checksum.h"
 #include "codec.h"
 #include "login.h"
-#include "paths.h"
 #include "transfer.h"
 
-#include <QFile>
 #include <QUrl>
 
 namespace server {
@@ -39,26 +37,30 @@ QString RecommendSendUrl(const QString& baseUrl, const TCUST_INFO& rec, const QS
            QLatin1Char('|') + Encoded(JoinShownLines(shownLines), QByteArrayLiteral(",/"));
 }
 
-RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& rec, const QString& key,
-                                     const TransferWatch& watch)
+RecommendGetResult GetRecommendation(const Endpoint& endpoint, const TCUST_INFO& rec, const TransferWatch& watch)
 {
+    const FetchResult answer =
+        Fetch(endpoint, RecommendGetUrl(endpoint.baseUrl, rec, endpoint.sharedKey), RecommendScratchFileName(), watch);
     RecommendGetResult r;
-    const QString scratch = session::MemberFile(RecommendScratchFileName());
-    if (DownloadToFile(RecommendGetUrl(baseUrl, rec, key), scratch, watch) != 0) {
+    switch (answer.status) {
+    case FetchResult::Fetched:
+        r = ReadRecommendGetAnswer(answer.body);
+        break;
+    case FetchResult::TransferFailed:
         r.status = RecommendGetResult::DownloadFailed;
-        return r;
-    }
-    if (!QFile::exists(scratch)) {
-        r.ok = true;
+        r.problem = answer.message;
+        break;
+    case FetchResult::NoAnswerFile:
         r.status = RecommendGetResult::NoAnswerFile;
-        return r;
-    }
-    const std::optional<QByteArray> bytes = TakeScratchFile(scratch);
-    if (!bytes) {
+        r.problem = answer.message;
+        break;
+    case FetchResult::Unreadable:
         r.status = RecommendGetResult::AnswerUnreadable;
-        return r;
+        r.problem = answer.message;
+        break;
     }
-    return ReadRecommendGetAnswer(*bytes);
+    r.transfer = answer.transfer;
+    return r;
 }
 
 RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes)
@@ -67,9 +69,9 @@ RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes)
     const QStringList lines = AnswerLinesFromBytes(fileBytes);
     if (lines.isEmpty()) {
         r.status = RecommendGetResult::AnswerUnreadable;
+        r.problem = QStringLiteral("recommend_get answered no line");
         return r;
     }
-    r.ok = true;
     r.status = RecommendGetResult::Answered;
     r.recno = ToIntDef(lines.at(0), 0);
     return r;
@@ -80,17 +82,18 @@ bool ReportsShownLines(const TCUST_INFO& rec, bool packageLoaded, bool flagRecom
     return rec.file_id > 0 && packageLoaded && rec.recommend_recno > 0 && flagRecommend;
 }
 
-bool SendRecommendation(const QString& baseUrl, const TCUST_INFO& rec, bool packageLoaded, bool flagRecommend,
-                        QStringList& memoSend, const TransferWatch& watch)
+RecommendSendResult SendRecommendation(const Endpoint& endpoint, const TCUST_INFO& rec, bool packageLoaded,
+                                       bool flagRecommend, QStringList& memoSend, const TransferWatch& watch)
 {
+    RecommendSendResult r;
     if (!ReportsShownLines(rec, packageLoaded, flagRecommend))
-        return false;
-    const QString url = RecommendSendUrl(baseUrl, rec, memoSend);
+        return r;
+    const QString url = RecommendSendUrl(endpoint.baseUrl, rec, memoSend);
     memoSend.clear();
-    const QString scratch = session::MemberFile(RecommendScratchFileName());
-    const bool sent = DownloadToFile(url, scratch, watch) == 0;
-    QFile::remove(scratch);
-    return sent;
+    const FetchResult answer = Fetch(endpoint, url, RecommendScratchFileName(), watch);
+    r.transfer = answer.transfer;
+    r.status = answer.status == FetchResult::TransferFailed ? RecommendSendResult::Failed : RecommendSendResult::Sent;
+    return r;
 }
 
 } // namespace server

@@ -33,24 +33,38 @@ QString JoinShownLines(const QStringList& shownLines);
 QString RecommendSendUrl(const QString& baseUrl, const TCUST_INFO& rec, const QStringList& shownLines);
 
 struct RecommendGetResult {
-    bool ok = false; // false: show RecommendServerProblemText()
-    int recno = 0;   // the new recommend_recno (0 on every failure and for a non-integer line)
-    enum Status { Answered, DownloadFailed, NoAnswerFile, AnswerUnreadable } status = DownloadFailed;
+    enum Status {
+        Answered,         // the first line was read (recno: 0 when it is not an integer)
+        DownloadFailed,   // the transfer failed: show RecommendServerProblemText()
+        NoAnswerFile,     // the transfer left no file: nothing is shown
+        AnswerUnreadable, // the file could not be read or has no line: show RecommendServerProblemText()
+    } status = DownloadFailed;
+    int recno = 0;           // the new recommend_recno (0 unless Answered with an integer line)
+    TransferStatus transfer; // how the transfer ended
+    QString problem;         // why, when not Answered
+    // The member is told of a server problem (caption "알림", warning icon).
+    bool ShowsServerProblem() const { return status == DownloadFailed || status == AnswerUnreadable; }
 };
-// What the bytes of a recommend_get answer file mean: Answered (ok) with the first line read
-// leniently as an integer (0 when it is not one), or AnswerUnreadable when there is no line.
+// What the bytes of a recommend_get answer file mean: Answered with the first line read leniently
+// as an integer (0 when it is not one), or AnswerUnreadable when there is no line.
 RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes);
-// Asks the service; "get.tmp" is deleted afterwards.
-RecommendGetResult GetRecommendation(const QString& baseUrl, const TCUST_INFO& rec, const QString& key,
-                                     const TransferWatch& watch = {});
+// Asks the service through "get.tmp", which is deleted afterwards.
+RecommendGetResult GetRecommendation(const Endpoint& endpoint, const TCUST_INFO& rec, const TransferWatch& watch = {});
 
 // Whether the shown combinations are reported: file_id > 0, the package is loaded,
 // recommend_recno > 0 and flagRecommend is true (they came from the package).
 bool ReportsShownLines(const TCUST_INFO& rec, bool packageLoaded, bool flagRecommend);
-// Reports the shown combinations when ReportsShownLines holds; memoSend is emptied whenever a
-// report is made (it is the caller's list of shown lines). Returns true when a report was made and
-// the service answered. Failures are silent.
-bool SendRecommendation(const QString& baseUrl, const TCUST_INFO& rec, bool packageLoaded, bool flagRecommend,
-                        QStringList& memoSend, const TransferWatch& watch = {});
+struct RecommendSendResult {
+    enum Status {
+        NotReported, // ReportsShownLines did not hold: no request, memoSend untouched
+        Sent,        // the service took the report (its answer is read and discarded)
+        Failed,      // the report was not taken (transfer says why); nobody is told
+    } status = NotReported;
+    TransferStatus transfer;
+};
+// Reports the shown combinations through "get.tmp" when ReportsShownLines holds; memoSend (the
+// caller's list of shown lines) is emptied whenever a report is made.
+RecommendSendResult SendRecommendation(const Endpoint& endpoint, const TCUST_INFO& rec, bool packageLoaded,
+                                       bool flagRecommend, QStringList& memoSend, const TransferWatch& watch = {});
 
 } // namespace server

@@ -1,24 +1,18 @@
 #include "transfer.h"
 
-#include <QByteArray>
+#include "paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <curl/curl.h>
 
+#include <memory>
 #include <mutex>
 
 namespace server {
 namespace {
-
-// A service that accepts and never answers must not freeze the window: the whole transfer is
-// bounded, and a stalled one is cut earlier by the low-speed rule. The largest legitimate answer
-// is a package (well below the bound).
-constexpr TransferLimits kDefaultLimits{10'000, 120'000, 30, 64ll * 1024 * 1024};
-
-TransferLimits g_limits = kDefaultLimits;
-QByteArray g_caFile;
 
 struct Sink {
     QFile* file = nullptr;
@@ -54,110 +48,165 @@ int Progress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_
     return 0;
 }
 
-void GlobalInit()
+CURLcode GlobalInit()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static CURLcode result = CURLE_OK;
+    std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return result;
+}
+
+TransferStatus Failed(int curlCode, long httpStatus, QString message)
+{
+    TransferStatus status;
+    status.curlCode = curlCode;
+    status.httpStatus = httpStatus;
+    status.message = std::move(message);
+    return status;
+}
+
+TransferStatus CurlFailure(CURLcode rc, long httpStatus, const QString& what)
+{
+    return Failed(static_cast<int>(rc), httpStatus,
+                  QStringLiteral("%1: curl %2 (%3)")
+                      .arg(what, QString::number(int(rc)), QString::fromUtf8(curl_easy_strerror(rc))));
+}
+
+// Sets every option of the transfer; the first option libcurl refuses ends the set-up.
+CURLcode SetOptions(CURL* curl, const Endpoint& endpoint, const QByteArray& url, const QByteArray& caFile, Sink& sink,
+                    const TransferWatch& watch, const char*& failedOption)
+{
+    CURLcode rc = CURLE_OK;
+    const auto check = [&](CURLcode result, const char* option) {
+        if (rc == CURLE_OK && result != CURLE_OK) {
+            rc = result;
+            failedOption = option;
+        }
+    };
+    const TransferLimits& limits = endpoint.limits;
+    check(curl_easy_setopt(curl, CURLOPT_URL, url.constData()), "CURLOPT_URL");
+    check(curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L), "CURLOPT_HTTPGET");
+    check(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L), "CURLOPT_NOSIGNAL");
+    check(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody), "CURLOPT_WRITEFUNCTION");
+    check(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink), "CURLOPT_WRITEDATA");
+    check(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"), "CURLOPT_PROTOCOLS_STR");
+    // A request made over HTTPS is never redirected to plain HTTP.
+    check(curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                           url.startsWith("https:") || url.startsWith("HTTPS:") ? "https" : "http,https"),
+          "CURLOPT_REDIR_PROTOCOLS_STR");
+    check(curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L), "CURLOPT_FOLLOWLOCATION");
+    check(curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L), "CURLOPT_MAXREDIRS");
+    check(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L), "CURLOPT_SSL_VERIFYPEER");
+    check(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L), "CURLOPT_SSL_VERIFYHOST");
+    if (!caFile.isEmpty())
+        check(curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData()), "CURLOPT_CAINFO");
+    check(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs), "CURLOPT_CONNECTTIMEOUT_MS");
+    check(curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs), "CURLOPT_TIMEOUT_MS");
+    if (limits.lowSpeedSeconds > 0) {
+        check(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L), "CURLOPT_LOW_SPEED_LIMIT");
+        check(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds), "CURLOPT_LOW_SPEED_TIME");
+    }
+    check(curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes)),
+          "CURLOPT_MAXFILESIZE_LARGE");
+    if (watch.progress || watch.cancel) {
+        check(curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress), "CURLOPT_XFERINFOFUNCTION");
+        check(curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch), "CURLOPT_XFERINFODATA");
+        check(curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L), "CURLOPT_NOPROGRESS");
+    }
+    return rc;
 }
 
 } // namespace
 
-std::optional<QByteArray> TakeScratchFile(const QString& filePath)
+TransferStatus DownloadToFile(const Endpoint& endpoint, const QString& url, const QString& filePath,
+                              const TransferWatch& watch)
 {
-    QFile f(filePath);
-    std::optional<QByteArray> bytes;
-    if (f.open(QIODevice::ReadOnly)) {
-        QByteArray data = f.readAll();
-        if (f.error() == QFileDevice::NoError)
-            bytes = std::move(data);
-        f.close();
-    }
     QFile::remove(filePath);
-    return bytes;
-}
-
-TransferLimits DefaultTransferLimits()
-{
-    return kDefaultLimits;
-}
-
-void SetTransferLimitsForTests(const TransferLimits& limits)
-{
-    g_limits = limits;
-}
-
-void SetCaFileForTests(const QString& path)
-{
-    g_caFile = QFile::encodeName(path);
-}
-
-int DownloadToFile(const QString& url, const QString& filePath, const TransferWatch& watch)
-{
-    GlobalInit();
-    QFile::remove(filePath);
+    if (const CURLcode init = GlobalInit(); init != CURLE_OK)
+        return CurlFailure(init, 0, QStringLiteral("libcurl could not be initialised"));
 
     const QFileInfo target(filePath);
     QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX.part"));
     if (!part.open())
-        return CURLE_WRITE_ERROR;
+        return Failed(CURLE_WRITE_ERROR, 0,
+                      QStringLiteral("cannot create a file beside %1: %2")
+                          .arg(QDir::toNativeSeparators(filePath), part.errorString()));
 
-    CURL* curl = curl_easy_init();
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
-        return CURLE_FAILED_INIT;
+        return Failed(CURLE_FAILED_INIT, 0, QStringLiteral("libcurl could not make a transfer"));
 
     Sink sink;
     sink.file = &part;
-    sink.maxBytes = g_limits.maxBytes;
-    const QByteArray urlBytes = url.toUtf8();
+    sink.maxBytes = endpoint.limits.maxBytes;
+    const char* failedOption = nullptr;
+    const CURLcode setup =
+        SetOptions(curl.get(), endpoint, url.toUtf8(), QFile::encodeName(endpoint.caFile), sink, watch, failedOption);
+    if (setup != CURLE_OK)
+        return CurlFailure(setup, 0, QStringLiteral("transfer set-up refused %1").arg(QLatin1String(failedOption)));
 
-    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    // A request made over HTTPS is never redirected to plain HTTP.
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
-                     url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive) ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!g_caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, g_caFile.constData());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, g_limits.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, g_limits.totalTimeoutMs);
-    if (g_limits.lowSpeedSeconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, g_limits.lowSpeedSeconds);
-    }
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(g_limits.maxBytes));
-    if (watch.progress || watch.cancel) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    }
-
-    CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = curl_easy_perform(curl.get());
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    if (curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+        status = 0;
 
-    int result = 0;
+    // The temporary file removes itself on every failure.
+    if (sink.tooLarge)
+        return Failed(CURLE_FILESIZE_EXCEEDED, status,
+                      QStringLiteral("answer larger than %1 bytes").arg(endpoint.limits.maxBytes));
+    if (sink.writeFailed)
+        return Failed(CURLE_WRITE_ERROR, status,
+                      QStringLiteral("cannot write the answer to a file: %1").arg(part.errorString()));
     if (rc != CURLE_OK)
-        result = sink.tooLarge ? CURLE_FILESIZE_EXCEEDED : static_cast<int>(rc);
-    else if (status < 200 || status > 299)
-        result = status >= 100 ? static_cast<int>(status) : CURLE_WEIRD_SERVER_REPLY;
-    else if (!part.flush())
-        result = CURLE_WRITE_ERROR;
-    if (result != 0)
-        return result; // the temporary file removes itself
+        return CurlFailure(rc, status, QStringLiteral("transfer failed"));
+    if (status < 200 || status > 299)
+        return Failed(0, status, QStringLiteral("HTTP status %1").arg(status));
+    if (!part.flush())
+        return Failed(CURLE_WRITE_ERROR, status,
+                      QStringLiteral("cannot write the answer to a file: %1").arg(part.errorString()));
 
     part.close();
     if (!part.rename(filePath))
-        return CURLE_WRITE_ERROR;
+        return Failed(CURLE_WRITE_ERROR, status,
+                      QStringLiteral("cannot put the answer in place as %1: %2")
+                          .arg(QDir::toNativeSeparators(filePath), part.errorString()));
     part.setAutoRemove(false);
-    return 0;
+    TransferStatus ok;
+    ok.httpStatus = status;
+    return ok;
+}
+
+FetchResult Fetch(const Endpoint& endpoint, const QString& url, const QString& scratchName, const TransferWatch& watch)
+{
+    FetchResult result;
+    const QString scratch = session::MemberFile(scratchName);
+    result.transfer = DownloadToFile(endpoint, url, scratch, watch);
+    if (!result.transfer.ok()) {
+        QFile::remove(scratch);
+        result.status = FetchResult::TransferFailed;
+        result.message = result.transfer.message;
+        return result;
+    }
+    QFile file(scratch);
+    if (!file.exists()) {
+        result.status = FetchResult::NoAnswerFile;
+        result.message = QStringLiteral("no answer file %1").arg(QDir::toNativeSeparators(scratch));
+        return result;
+    }
+    if (file.open(QIODevice::ReadOnly)) {
+        result.body = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            result.status = FetchResult::Fetched;
+        file.close();
+    }
+    if (result.status != FetchResult::Fetched) {
+        result.status = FetchResult::Unreadable;
+        result.body.clear();
+        result.message = QStringLiteral("cannot read the answer file %1: %2")
+                             .arg(QDir::toNativeSeparators(scratch), file.errorString());
+    }
+    QFile::remove(scratch);
+    return result;
 }
 
 } // namespace server

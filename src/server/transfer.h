@@ -1,5 +1,9 @@
 #pragma once
-// The one transport: a blocking HTTP(S) GET of an address into a file, over libcurl.
+// The one transport and the one fetch. DownloadToFile is a blocking HTTP(S) GET of an address into
+// a file over libcurl; Fetch is what every service request does with it: download into a scratch
+// file in the member's folder, read it, delete it.
+
+#include "endpoint.h"
 
 #include <QByteArray>
 #include <QString>
@@ -7,7 +11,6 @@
 
 #include <atomic>
 #include <functional>
-#include <optional>
 
 namespace server {
 
@@ -18,28 +21,39 @@ struct TransferWatch {
     const std::atomic<bool>* cancel = nullptr; // set: the transfer ends (within about a second) as failed
 };
 
-// Downloads url into filePath, blocking until the transfer ends. Returns 0 on success, otherwise
-// the libcurl error code (1..99) or the final HTTP status (>= 300). Certificates are verified,
-// redirects (http/https only) are followed, and the limits below apply. The body is written into a
-// temporary file beside filePath and renamed over it only on success: after a failure no file is
-// left at filePath (a stale one is removed too).
-int DownloadToFile(const QString& url, const QString& filePath, const TransferWatch& watch = {});
-
-// Reads a downloaded scratch file whole and deletes it (also when it cannot be read).
-// nullopt when it cannot be opened or read.
-std::optional<QByteArray> TakeScratchFile(const QString& filePath);
-
-struct TransferLimits {
-    long connectTimeoutMs; // connection set-up
-    long totalTimeoutMs;   // whole transfer, redirects included
-    long lowSpeedSeconds;  // abort when below 1 byte/s for this long; 0 = off
-    qint64 maxBytes;       // largest answer body accepted
+// How a transfer ended. libcurl's result and the HTTP status are kept apart: a transfer that ran
+// to its end with a 404 has curlCode 0 and httpStatus 404. Failures on this side (the scratch
+// file cannot be made, written or put in place) carry CURLE_WRITE_ERROR.
+struct TransferStatus {
+    int curlCode = 0;    // CURLcode; 0 when the transfer ran to its end
+    long httpStatus = 0; // the last answer's HTTP status; 0 when none arrived
+    QString message;     // empty on success; otherwise why, in one line (for error.log)
+    bool ok() const { return curlCode == 0 && httpStatus >= 200 && httpStatus <= 299; }
 };
 
-TransferLimits DefaultTransferLimits();
-// Test seam: the limits every following transfer uses.
-void SetTransferLimitsForTests(const TransferLimits& limits);
-// Test seam: trust only the CA certificates in this PEM file; empty restores the system store.
-void SetCaFileForTests(const QString& path);
+// Downloads url into filePath, blocking until the transfer ends, within endpoint's limits and
+// trusting endpoint's certificates (its address and key are not used: url is complete).
+// Certificates are verified, redirects (http/https only; https never to http) are followed. The
+// body is written into a temporary file beside filePath and renamed over it only on success:
+// after a failure no file is left at filePath (a stale one is removed too).
+TransferStatus DownloadToFile(const Endpoint& endpoint, const QString& url, const QString& filePath,
+                              const TransferWatch& watch = {});
+
+// The answer to one service request.
+struct FetchResult {
+    enum Status {
+        Fetched,        // body holds the answer (possibly empty)
+        TransferFailed, // transfer says why
+        NoAnswerFile,   // the transfer succeeded but its file was gone when it was to be read
+        Unreadable,     // the file could not be read; message says why
+    } status = TransferFailed;
+    TransferStatus transfer;
+    QByteArray body;
+    QString message; // why, when status is not Fetched (the transfer's message for TransferFailed)
+};
+// Downloads url into the scratch file scratchName in the member's folder (session::MemberFile),
+// reads it whole and deletes it. No scratch file is left behind, whatever happens.
+FetchResult Fetch(const Endpoint& endpoint, const QString& url, const QString& scratchName,
+                  const TransferWatch& watch = {});
 
 } // namespace server

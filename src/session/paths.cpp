@@ -13,10 +13,23 @@
 
 namespace session {
 namespace {
-QString g_folder;
-QString g_file;
+QString g_folder;                      // guarded by g_overrideMutex
+QString g_file;                        // guarded by g_overrideMutex
+std::mutex g_overrideMutex;            // a test may set them while a request runs on another thread
 std::optional<QString> g_memberFolder; // the choice of this run, made at the first use
 std::mutex g_memberFolderMutex;        // requests may ask for their scratch files from any thread
+
+QString FolderOverride()
+{
+    const std::lock_guard lock(g_overrideMutex);
+    return g_folder;
+}
+
+QString FileOverride()
+{
+    const std::lock_guard lock(g_overrideMutex);
+    return g_file;
+}
 
 QString WithSeparator(QString folder)
 {
@@ -54,8 +67,8 @@ QString ChooseMemberFolder()
 
 QString ProgramFile()
 {
-    if (!g_file.isEmpty())
-        return g_file;
+    if (QString file = FileOverride(); !file.isEmpty())
+        return file;
     QString file = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     if (file.isEmpty())
         file = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
@@ -64,8 +77,8 @@ QString ProgramFile()
 
 QString ProgramFolder()
 {
-    if (!g_folder.isEmpty())
-        return WithSeparator(g_folder);
+    if (QString folder = FolderOverride(); !folder.isEmpty())
+        return WithSeparator(std::move(folder));
     QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (folder.isEmpty())
         folder = QFileInfo(ProgramFile()).absolutePath();
@@ -108,8 +121,8 @@ bool MakeOwnerOnlyFolder(const QString& folder)
 
 QString MemberFolder()
 {
-    if (!g_folder.isEmpty())
-        return WithSeparator(g_folder);
+    if (QString folder = FolderOverride(); !folder.isEmpty())
+        return WithSeparator(std::move(folder));
     const std::lock_guard lock(g_memberFolderMutex);
     if (!g_memberFolder)
         g_memberFolder = ChooseMemberFolder();
@@ -134,12 +147,17 @@ QString ShippedDataFile(const QString& name)
 
 void SetProgramFolderForTests(const QString& folder)
 {
-    g_folder = folder;
+    {
+        const std::lock_guard lock(g_overrideMutex);
+        g_folder = folder;
+    }
     const std::lock_guard lock(g_memberFolderMutex);
     g_memberFolder.reset();
 }
+
 void SetProgramFileForTests(const QString& file)
 {
+    const std::lock_guard lock(g_overrideMutex);
     g_file = file;
 }
 

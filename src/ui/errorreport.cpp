@@ -9,7 +9,7 @@
 
 namespace ui {
 
-void ReportError(QWidget* parent, const QString& where, const QString& what)
+void LogError(const QString& where, const QString& what)
 {
     QFile log(session::MemberFile(QStringLiteral("error.log")));
     if (log.open(QIODevice::Append | QIODevice::Text)) {
@@ -17,6 +17,11 @@ void ReportError(QWidget* parent, const QString& where, const QString& what)
         out << QDateTime::currentDateTime().toString(Qt::ISODate) << QStringLiteral(" [") << where
             << QStringLiteral("] ") << what << QLatin1Char('\n');
     }
+}
+
+void ReportError(QWidget* parent, const QString& where, const QString& what)
+{
+    LogError(where, what);
     ShowMessage(parent, QStringLiteral("프로그램 오류가 발생했습니다.\n\n%1\n\n(%2)").arg(what, where),
                 QStringLiteral("오류 보고"), Icon::Error);
 }

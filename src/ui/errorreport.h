@@ -10,6 +10,9 @@ class QWidget;
 namespace ui {
 
 void ReportError(QWidget* parent, const QString& where, const QString& what);
+// Writes the line to "error.log" only: for failures the member is told of in the words the window
+// chooses (or not at all), whose reason is kept for whoever looks into them.
+void LogError(const QString& where, const QString& what);
 void ReportException(QWidget* parent, const QString& where, const std::exception& e);
 // An exception carried back from work that ran on another thread.
 void ReportException(QWidget* parent, const QString& where, std::exception_ptr error);

@@ -110,10 +110,10 @@ void SubmitLogin(Tfrm_login& login, const QString& id, const QString& password)
     button->click();
 }
 
-std::unique_ptr<Tfrm_main> OpenMainWindow(const StartHooks& hooks)
+std::unique_ptr<Tfrm_main> OpenMainWindow(const ProgramSetup& setup, const StartHooks& hooks)
 {
     // The login window is owned here, not made the main window; it lives until the hand-over ends.
-    auto login = std::make_unique<Tfrm_login>();
+    auto login = std::make_unique<Tfrm_login>(setup.endpoint);
     if (hooks.loginShown) {
         Tfrm_login* l = login.get();
         QTimer::singleShot(0, l, [l, &hooks] { hooks.loginShown(*l); });
@@ -122,7 +122,7 @@ std::unique_ptr<Tfrm_main> OpenMainWindow(const StartHooks& hooks)
         return nullptr;
 
     QApplication::setApplicationName(ApplicationTitle());
-    auto main = std::make_unique<Tfrm_main>(); // its FormCreate runs now, with a zeroed session
+    auto main = std::make_unique<Tfrm_main>(setup); // its FormCreate runs now, with a zeroed session
     for (QWidget* w : main->findChildren<QWidget*>())
         if (!w->toolTip().isEmpty())
             w->setToolTipDuration(30000);
@@ -136,10 +136,10 @@ std::unique_ptr<Tfrm_main> OpenMainWindow(const StartHooks& hooks)
     return main;
 }
 
-int RunProgram(QApplication& app, const StartHooks& hooks)
+int RunProgram(QApplication& app, const ProgramSetup& setup, const StartHooks& hooks)
 {
     std::unique_ptr<Tfrm_main> main;
-    const bool started = Guarded(nullptr, QStringLiteral("start"), [&] { main = OpenMainWindow(hooks); });
+    const bool started = Guarded(nullptr, QStringLiteral("start"), [&] { main = OpenMainWindow(setup, hooks); });
     if (!started || !main)
         return 0;
     main->show();

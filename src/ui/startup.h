@@ -3,6 +3,8 @@
 // titled with the date of the program's own file and the member's nickname. The application
 // object catches what no handler caught and hands it to the general error report.
 
+#include "programsetup.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -51,10 +53,11 @@ void SubmitLogin(Tfrm_login& login, const QString& id, const QString& password);
 
 // Shows the login window modally. For a member it let in: sets the application title, creates the
 // main window, copies the session into it by value, sets its caption and the fixed / long-absent
-// boxes. Returns null when the login ended any other way (no main window is ever created).
-std::unique_ptr<Tfrm_main> OpenMainWindow(const StartHooks& hooks = {});
+// boxes. Returns null when the login ended any other way (no main window is ever created). Both
+// windows are given the setup.
+std::unique_ptr<Tfrm_main> OpenMainWindow(const ProgramSetup& setup, const StartHooks& hooks = {});
 
 // The program entry: OpenMainWindow, show it, run the message loop until it closes.
-int RunProgram(QApplication& app, const StartHooks& hooks = {});
+int RunProgram(QApplication& app, const ProgramSetup& setup, const StartHooks& hooks = {});
 
 } // namespace ui

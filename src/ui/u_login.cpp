@@ -2,7 +2,6 @@
 
 #include "checksum.h"
 #include "codec.h"
-#include "config.h"
 #include "desktop.h"
 #include "dialogs.h"
 #include "errorreport.h"
@@ -110,8 +109,9 @@ static void InitLoginResources()
     Q_INIT_RESOURCE(u_login);
 }
 
-Tfrm_login::Tfrm_login(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_jobs(std::make_unique<ui::JobQueue>())
+Tfrm_login::Tfrm_login(server::Endpoint endpoint, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_endpoint(std::move(endpoint)),
+      m_jobs(std::make_unique<ui::JobQueue>())
 {
     InitLoginResources();
     setObjectName(QStringLiteral("frm_login"));
@@ -188,7 +188,7 @@ Tfrm_login::~Tfrm_login()
 
 void Tfrm_login::FormCreate()
 {
-    MAIN_URL = server::ServiceBaseUrl();
+    MAIN_URL = m_endpoint.baseUrl;
 }
 
 void Tfrm_login::FormShow()
@@ -259,17 +259,15 @@ void Tfrm_login::btn_loginClick()
     };
     m_exchangeRunning = true;
     const LoginExchange seam = ExchangeSeam();
-    const QString baseUrl = MAIN_URL;
-    const QString key = server::SharedKey();
+    const server::Endpoint endpoint = server::WithBaseUrl(m_endpoint, MAIN_URL);
     const TCUST_INFO rec = JCUST;
     m_jobs->run<Exchange>(
-        [seam, baseUrl, id, pw, key, rec](ui::JobQueue::Context& job) {
+        [seam, endpoint, id, pw, rec](ui::JobQueue::Context& job) {
             Exchange e;
             e.rec = rec;
             server::TransferWatch watch;
             watch.cancel = job.cancelFlag();
-            e.result =
-                seam ? seam(baseUrl, id, pw, key, e.rec) : server::RunLoginExchange(baseUrl, id, pw, key, e.rec, watch);
+            e.result = seam ? seam(endpoint, id, pw, e.rec) : server::RunLoginExchange(endpoint, id, pw, e.rec, watch);
             return e;
         },
         [this](Exchange&& e, std::exception_ptr error) {
@@ -288,6 +286,8 @@ void Tfrm_login::btn_loginClick()
 void Tfrm_login::FinishLogin(const server::LoginExchangeResult& r, const TCUST_INFO& rec)
 {
     JCUST = rec;
+    if (!r.problem.isEmpty())
+        ui::LogError(QStringLiteral("btn_loginClick"), r.problem);
     if (r.outcome != server::LoginExchangeResult::NoAnswer) {
         m_answerLines = r.lines;
         Memo1->setPlainText(m_answerLines.join(QLatin1Char('\n')));

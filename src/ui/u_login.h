@@ -6,6 +6,7 @@
 // keeps painting while it waits, and closing it then cancels the request.
 
 #include "Parser.h"
+#include "endpoint.h"
 #include "login.h"
 #include "struct.h"
 #include "w_dark.h"
@@ -30,7 +31,8 @@ class Tfrm_login : public QDialog {
 public:
     enum ModalResult { mrCancel = 2, mrYes = 6, mrNo = 7 };
 
-    explicit Tfrm_login(QWidget* parent = nullptr);
+    // Requests go to `endpoint` (MAIN_URL is its base address).
+    explicit Tfrm_login(server::Endpoint endpoint, QWidget* parent = nullptr);
     ~Tfrm_login() override;
 
     // The session record: zeroed at creation, partly set at show, filled by the login exchange.
@@ -57,8 +59,8 @@ public:
     void reject() override;
 
     // Test seams. An empty function restores the real one. The exchange is called off the GUI thread.
-    using LoginExchange = std::function<server::LoginExchangeResult(
-        const QString& baseUrl, const QString& id, const QString& pw, const QString& key, TCUST_INFO& rec)>;
+    using LoginExchange = std::function<server::LoginExchangeResult(const server::Endpoint& endpoint, const QString& id,
+                                                                    const QString& pw, TCUST_INFO& rec)>;
     static void SetLoginExchangeForTests(LoginExchange exchange);
     static void SetOpenUrlHookForTests(std::function<void(const QString&)> hook);
 
@@ -74,6 +76,7 @@ private:
     void Image1MouseDown(const QPoint& globalPos);
     void FinishLogin(const server::LoginExchangeResult& r, const TCUST_INFO& rec);
 
+    server::Endpoint m_endpoint;
     QString MAIN_URL;
 
     QLabel* Image1 = nullptr;

@@ -117,9 +117,10 @@ QString ConfigPath()
 
 } // namespace
 
-Tfrm_main::Tfrm_main(QWidget* parent)
+Tfrm_main::Tfrm_main(const ui::ProgramSetup& setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_endpoint(setup.endpoint), m_startDelay(setup.startDelay)
 {
     setObjectName(QStringLiteral("frm_main"));
     setFont(ui::GulimCheFont(12));
@@ -163,7 +164,7 @@ Tfrm_main::Tfrm_main(QWidget* parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
+    Timer1->setInterval(m_startDelay.value_or(ui::kStartDelay));
     connect(Timer1, &QTimer::timeout, this, &Tfrm_main::Timer1Timer);
 
     ui::PressButtonsOnEnter(this);
@@ -445,7 +446,8 @@ void Tfrm_main::FormCreate()
     search::ReplaceWorkingTable(S, search::ByteArray());
     search::LoadPackage(S, search::ByteArray());
     ApplyUserLevel();
-    Timer1->start();
+    if (m_startDelay)
+        Timer1->start();
 }
 
 void Tfrm_main::Timer1Timer()

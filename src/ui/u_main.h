@@ -16,8 +16,10 @@
 
 #include "analysis.h"
 #include "drawsource.h"
+#include "endpoint.h"
 #include "engine.h"
 #include "pipeline.h"
+#include "programsetup.h"
 #include "settings.h"
 #include "struct.h"
 
@@ -52,7 +54,8 @@ class TabPanel;
 class Tfrm_main : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfrm_main(QWidget* parent = nullptr);
+    // Requests go to setup.endpoint; Timer1 fires after setup.startDelay.
+    explicit Tfrm_main(const ui::ProgramSetup& setup, QWidget* parent = nullptr);
     ~Tfrm_main() override;
 
     TCUST_INFO JCUST;
@@ -108,7 +111,7 @@ public:
     // memo_copy and memo_send are named controls of this window that other code and the tests look
     // at; they mirror scratchLines() and shownLines(), which hold the data, and are never read here.
     QPlainTextEdit* memo_copy = nullptr;     // hidden: the condition script, or the save's lines
-    QTimer* Timer1 = nullptr;                // one-shot start timer, 500 ms
+    QTimer* Timer1 = nullptr;                // one-shot start timer, 500 ms in the program
     ui::ResultGrid* grid_viewdata = nullptr; // the result grid on tab_result_page
     ui::LcdDisplay* lcd_total = nullptr;     // record count of the last extraction, seven digits
     QPlainTextEdit* memo_send = nullptr;     // hidden: the combination texts of the last display
@@ -236,6 +239,8 @@ private:
     void writeExtraSettings(const conditions::ExtraSettings& extra);
     void FinishLiveCount(LiveResult& result, std::exception_ptr error);
 
+    server::Endpoint m_endpoint;
+    std::optional<std::chrono::milliseconds> m_startDelay;
     QString m_saveFileName; // proposed by the save dialog after the first save
     QStringList m_scratchLines;
     QStringList m_shownLines;

@@ -4,7 +4,6 @@
 
 #include "u_main.h"
 
-#include "config.h"
 #include "dialogs.h"
 #include "display.h"
 #include "errorreport.h"
@@ -93,13 +92,10 @@ void Tfrm_main::btn_processClick()
     m_requestWaiting = true;
     HoldProcessButton(true);
     ShowTransferCursor(true);
-    const QString baseUrl = server::ServiceBaseUrl();
-    const QString key = server::SharedKey();
+    const server::Endpoint endpoint = m_endpoint;
     const TCUST_INFO rec = JCUST;
     m_transfers->run<server::RecommendGetResult>(
-        [baseUrl, key, rec](ui::JobQueue::Context& job) {
-            return server::GetRecommendation(baseUrl, rec, key, WatchOf(job));
-        },
+        [endpoint, rec](ui::JobQueue::Context& job) { return server::GetRecommendation(endpoint, rec, WatchOf(job)); },
         [this](server::RecommendGetResult&& answer, std::exception_ptr error) {
             m_requestWaiting = false;
             ShowTransferCursor(false);
@@ -109,7 +105,9 @@ void Tfrm_main::btn_processClick()
             if (error)
                 return ui::ReportException(this, QStringLiteral("GetRecommendation"), error);
             JCUST.recommend_recno = answer.recno;
-            if (!answer.ok)
+            if (!answer.problem.isEmpty())
+                ui::LogError(QStringLiteral("GetRecommendation"), answer.problem);
+            if (answer.ShowsServerProblem())
                 ui::ShowMessage(this, server::RecommendServerProblemText(), kNoticeCaption, ui::Icon::Warning);
             DispatchExtraction();
         });
@@ -173,11 +171,11 @@ void Tfrm_main::DownloadPackage()
     HoldProcessButton(true);
     ShowTransferCursor(true);
     ArmProgress(QStringLiteral("간편 조합 받는 중"), false);
-    const QString baseUrl = server::ServiceBaseUrl();
+    const server::Endpoint endpoint = m_endpoint;
     const int fileId = JCUST.file_id;
     m_transfers->run<server::PackageDownload>(
-        [baseUrl, fileId](ui::JobQueue::Context& job) {
-            return server::DownloadPackage(baseUrl, fileId, WatchOf(job));
+        [endpoint, fileId](ui::JobQueue::Context& job) {
+            return server::DownloadPackage(endpoint, fileId, WatchOf(job));
         },
         [this](server::PackageDownload&& package, std::exception_ptr error) {
             m_downloading = false;
@@ -188,6 +186,8 @@ void Tfrm_main::DownloadPackage()
                 return ResumeClose();
             if (error)
                 return ui::ReportException(this, QStringLiteral("DownloadPackage"), error);
+            if (!package.problem.isEmpty())
+                ui::LogError(QStringLiteral("DownloadPackage"), package.problem);
             switch (package.status) {
             case server::PackageDownload::Ok:
                 search::LoadPackage(S, search::ByteArray(package.records.begin(), package.records.end()));

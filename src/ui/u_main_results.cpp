@@ -9,7 +9,6 @@
 #include "errorreport.h"
 #include "jobqueue.h"
 #include "recommend.h"
-#include "config.h"
 #include "sample.h"
 #include "savefile.h"
 #include "w_grid.h"
@@ -149,17 +148,22 @@ void Tfrm_main::SendRecommendation()
     // The report takes the lines with it; the answer is not waited for (nothing is shown of it).
     QStringList lines = m_shownLines;
     setShownLines({});
-    const QString baseUrl = server::ServiceBaseUrl();
+    const server::Endpoint endpoint = m_endpoint;
     const TCUST_INFO rec = JCUST;
-    m_transfers->run<bool>(
-        [baseUrl, rec, lines](ui::JobQueue::Context& job) mutable {
+    m_transfers->run<server::RecommendSendResult>(
+        [endpoint, rec, lines](ui::JobQueue::Context& job) mutable {
             server::TransferWatch watch;
             watch.cancel = job.cancelFlag();
-            return server::SendRecommendation(baseUrl, rec, true, true, lines, watch);
+            return server::SendRecommendation(endpoint, rec, true, true, lines, watch);
         },
-        [this](bool&&, std::exception_ptr error) {
-            if (error && !m_closePending)
-                ui::ReportException(this, QStringLiteral("SendRecommendation"), error);
+        [this](server::RecommendSendResult&& sent, std::exception_ptr error) {
+            if (m_closePending)
+                return; // cancelled by the close
+            if (error)
+                return ui::ReportException(this, QStringLiteral("SendRecommendation"), error);
+            // Nobody is told; the reason is kept.
+            if (sent.status == server::RecommendSendResult::Failed)
+                ui::LogError(QStringLiteral("SendRecommendation"), sent.transfer.message);
         });
 }
 

@@ -1,3 +1,4 @@
+#include "fail_device.h"
 #include "inifile.h"
 
 #include <QDir>
@@ -159,14 +160,23 @@ TEST_F(IniFileTest, FailedSaveLeavesTargetUntouched)
     IniFile ini(path);
     ini.writeInteger(kData, QStringLiteral("k"), 2);
     for (qint64 after : {0, 5}) {
-        IniFile::SetFailWriteAfterForTests(after);
+        SCOPED_TRACE(after);
+        const testsupport::FailDevice* device = nullptr;
         QString error;
-        EXPECT_FALSE(ini.save(&error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(ini.save(&error, [&](QIODevice& file) {
+            auto d = std::make_unique<testsupport::FailDevice>(file, after);
+            device = d.get();
+            return d;
+        }));
+        ASSERT_TRUE(device);
+        EXPECT_EQ(error, QStringLiteral("write failed after %1 bytes").arg(after));
         EXPECT_EQ(readAll(path), good);
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("t.ini")});
     }
-    IniFile::SetFailWriteAfterForTests(-1);
+    // The same device with room for the whole text lets the save through.
+    EXPECT_TRUE(
+        ini.save(nullptr, [](QIODevice& file) { return std::make_unique<testsupport::FailDevice>(file, 1000); }));
+    EXPECT_EQ(readAll(path), ini.serialized());
 
     // A folder that does not exist cannot be written.
     IniFile nowhere(m_dir.filePath(QStringLiteral("no/such/folder/config.ini")));

@@ -2,7 +2,8 @@
 // hold files, and a full disk (a file size limit). Loading gives the defaults; a failed save
 // reports failure and leaves the old file exactly as it was and no temporary file behind.
 
-#include "fault_support.h"
+#include "faults.h"
+#include "program_folder.h"
 
 #include "inifile.h"
 #include "paths.h"
@@ -15,9 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
-using namespace faults;
+using namespace testsupport;
 
 namespace {
 
@@ -105,10 +107,13 @@ TEST_P(SettingsFileFaults, AFullDiskLeavesTheOldFileIntact)
 
 TEST_P(SettingsFileFaults, AProgramFolderThatCannotHoldFiles)
 {
-    const QString folder = UnwritableFolder(m_dir);
-    session::SetProgramFolderForTests(folder);
-    conditions::IniFile ini(session::MemberFile(QLatin1String(GetParam())));
-    session::SetProgramFolderForTests(QString());
+    std::optional<conditions::IniFile> made;
+    {
+        ProgramFolder program;
+        program.use(UnwritableFolder(m_dir.path()));
+        made.emplace(session::MemberFile(QLatin1String(GetParam())));
+    }
+    conditions::IniFile& ini = *made;
     EXPECT_FALSE(ini.loaded());
     ini.writeBool(QStringLiteral("data"), QStringLiteral("USER_AUTO"), true);
     EXPECT_FALSE(ini.save());

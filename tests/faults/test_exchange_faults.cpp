@@ -3,16 +3,14 @@
 // session record is unchanged where the exchange must not touch it, and that the program folder
 // holds nothing afterwards (no scratch file, no partial download).
 
-#include "fault_support.h"
-
+#include "endpoints.h"
+#include "faults.h"
+#include "loopback.h"
+#include "program_folder.h"
 #include "service_double.h"
 
-#include "../server/loopback.h"
-
-#include "config.h"
 #include "login.h"
 #include "package.h"
-#include "paths.h"
 #include "recommend.h"
 #include "transfer.h"
 
@@ -23,12 +21,9 @@
 #include <atomic>
 #include <functional>
 
-using namespace faults;
+using namespace testsupport;
 
 namespace {
-
-// Short enough to keep the hanging and trickling cases quick, long enough for a loaded machine.
-constexpr server::TransferLimits kLimits{2000, 1500, 1, 1 << 20};
 
 TCUST_INFO Member()
 {
@@ -50,37 +45,30 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_folder = m_dir.path();
-        session::SetProgramFolderForTests(m_folder);
-        server::SetTransferLimitsForTests(kLimits);
         ASSERT_TRUE(m_service.start()) << m_service.errorString().toStdString();
     }
-    void TearDown() override
-    {
-        m_service.stop();
-        server::SetTransferLimitsForTests(server::DefaultTransferLimits());
-        session::SetProgramFolderForTests(QString());
-    }
-    void UseFolder(const QString& folder)
-    {
-        m_folder = folder;
-        session::SetProgramFolderForTests(folder);
-    }
+    void TearDown() override { m_service.stop(); }
+    // Faults that are waited out (hanging, trickling) end on the short limits; the others, and
+    // the answers that must arrive, get room.
     void SetFault(service::Endpoint e, service::Fault f)
     {
         service::FaultSettings s;
         s.fault = f;
         s.hangMs = 30000;              // far beyond the total timeout
-        s.trickleDelayMs = 400;        // a byte now and then: only the total timeout ends it
+        s.trickleDelayMs = 100;        // a byte now and then: only the total timeout ends it
         s.oversizedBytes = 400u << 20; // hundreds of megabytes
         m_service.setFault(e, s);
+        m_waitedOut = f == service::Fault::Hang || f == service::Fault::SlowTrickle;
     }
-    QString base() const { return m_service.baseUrl(); }
-    QStringList Left() const { return Entries(m_dir.path()); }
+    server::Endpoint endpoint() const
+    {
+        return TestEndpoint(m_service, m_waitedOut ? kStallLimits : server::TransferLimits{5000, 30000, 0, 1 << 20});
+    }
+    QStringList Left() const { return m_dir.entries(); }
 
-    QTemporaryDir m_dir;
-    QString m_folder;
+    ProgramFolder m_dir;
     service::ServiceDouble m_service;
+    bool m_waitedOut = false;
 };
 
 using service::Endpoint;
@@ -96,10 +84,11 @@ TEST_F(ExchangeFaults, LoginTransportFaults)
         SCOPED_TRACE(static_cast<int>(f));
         SetFault(Endpoint::Login, f);
         TCUST_INFO rec = Member();
-        const server::LoginExchangeResult r = server::RunLoginExchange(
-            base(), QStringLiteral("full5"), QStringLiteral("pass5"), server::SharedKey(), rec);
+        const server::LoginExchangeResult r =
+            server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
         EXPECT_EQ(r.outcome, server::LoginExchangeResult::NoAnswer);
-        EXPECT_NE(r.transferCode, 0);
+        EXPECT_NE(r.transfer.curlCode, 0);
+        EXPECT_FALSE(r.problem.isEmpty());
         EXPECT_EQ(r.statusText, server::ServerProblemText());
         EXPECT_EQ(rec, Member());
         EXPECT_TRUE(Left().isEmpty()) << Left().join(QLatin1Char(' ')).toStdString();
@@ -113,7 +102,7 @@ TEST_F(ExchangeFaults, LoginAnswerThatIsNotHexadecimal)
     SetFault(Endpoint::Login, Fault::NonHex);
     TCUST_INFO rec = Member();
     const server::LoginExchangeResult r =
-        server::RunLoginExchange(base(), QStringLiteral("full5"), QStringLiteral("pass5"), server::SharedKey(), rec);
+        server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
     EXPECT_EQ(r.outcome, server::LoginExchangeResult::LoggedIn);
     EXPECT_EQ(r.statusText, QStringLiteral("ZZ12NOT-HEX"));
     TCUST_INFO expected = Member();
@@ -128,27 +117,27 @@ TEST_F(ExchangeFaults, RecommendGetFaults)
 {
     struct Row {
         Fault fault;
-        bool ok;
+        bool serverProblem;
         server::RecommendGetResult::Status status;
     };
     const Row rows[] = {
-        {Fault::Hang, false, server::RecommendGetResult::DownloadFailed},
-        {Fault::Truncated, false, server::RecommendGetResult::DownloadFailed},
-        {Fault::Oversized, false, server::RecommendGetResult::DownloadFailed},
-        {Fault::SlowTrickle, false, server::RecommendGetResult::DownloadFailed},
-        {Fault::NonHex, true, server::RecommendGetResult::Answered},
+        {Fault::Hang, true, server::RecommendGetResult::DownloadFailed},
+        {Fault::Truncated, true, server::RecommendGetResult::DownloadFailed},
+        {Fault::Oversized, true, server::RecommendGetResult::DownloadFailed},
+        {Fault::SlowTrickle, true, server::RecommendGetResult::DownloadFailed},
+        {Fault::NonHex, false, server::RecommendGetResult::Answered},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.fault));
         SetFault(Endpoint::RecommendGet, row.fault);
-        const server::RecommendGetResult r = server::GetRecommendation(base(), Member(), server::SharedKey());
-        EXPECT_EQ(r.ok, row.ok);
+        const server::RecommendGetResult r = server::GetRecommendation(endpoint(), Member());
+        EXPECT_EQ(r.ShowsServerProblem(), row.serverProblem);
         EXPECT_EQ(r.status, row.status);
         EXPECT_EQ(r.recno, 0);
         EXPECT_TRUE(Left().isEmpty()) << Left().join(QLatin1Char(' ')).toStdString();
     }
     m_service.stop();
-    const server::RecommendGetResult refused = server::GetRecommendation(base(), Member(), server::SharedKey());
+    const server::RecommendGetResult refused = server::GetRecommendation(endpoint(), Member());
     EXPECT_EQ(refused.status, server::RecommendGetResult::DownloadFailed);
     EXPECT_TRUE(Left().isEmpty());
 }
@@ -160,13 +149,14 @@ TEST_F(ExchangeFaults, PackageDownloadThatHangsTricklesOrIsRefused)
     for (Fault f : {Fault::Hang, Fault::SlowTrickle}) {
         SCOPED_TRACE(static_cast<int>(f));
         SetFault(Endpoint::Package, f);
-        const server::PackageDownload p = server::DownloadPackage(base(), 7);
+        const server::PackageDownload p = server::DownloadPackage(endpoint(), 7);
         EXPECT_EQ(p.status, server::PackageDownload::DownloadFailed);
+        EXPECT_EQ(p.transfer.curlCode, CURLE_OPERATION_TIMEDOUT);
         EXPECT_TRUE(p.records.empty());
         EXPECT_TRUE(Left().isEmpty());
     }
     m_service.stop();
-    EXPECT_EQ(server::DownloadPackage(base(), 7).status, server::PackageDownload::DownloadFailed);
+    EXPECT_EQ(server::DownloadPackage(endpoint(), 7).status, server::PackageDownload::DownloadFailed);
     EXPECT_TRUE(Left().isEmpty());
 }
 
@@ -174,7 +164,8 @@ TEST_F(ExchangeFaults, RecommendSendThatHangsIsSilentAndEmptiesTheMemo)
 {
     SetFault(Endpoint::RecommendSend, Fault::Hang);
     QStringList memo{QStringLiteral("01,02,03,04,05,06")};
-    EXPECT_FALSE(server::SendRecommendation(base(), Member(), true, true, memo));
+    EXPECT_EQ(server::SendRecommendation(endpoint(), Member(), true, true, memo).status,
+              server::RecommendSendResult::Failed);
     EXPECT_TRUE(memo.isEmpty());
     EXPECT_TRUE(Left().isEmpty());
 }
@@ -187,34 +178,36 @@ TEST_F(ExchangeFaults, FullDiskDuringTheDownload)
 
     TCUST_INFO rec = Member();
     const server::LoginExchangeResult login =
-        server::RunLoginExchange(base(), QStringLiteral("full5"), QStringLiteral("pass5"), server::SharedKey(), rec);
+        server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
     EXPECT_EQ(login.outcome, server::LoginExchangeResult::NoAnswer);
     EXPECT_EQ(login.statusText, server::ServerProblemText());
     EXPECT_EQ(rec, Member());
     EXPECT_TRUE(Left().isEmpty());
 
-    const server::PackageDownload p = server::DownloadPackage(base(), 7);
+    const server::PackageDownload p = server::DownloadPackage(endpoint(), 7);
     EXPECT_EQ(p.status, server::PackageDownload::DownloadFailed);
+    EXPECT_EQ(p.transfer.curlCode, CURLE_WRITE_ERROR);
     EXPECT_TRUE(Left().isEmpty());
 }
 
 // A program folder that cannot hold the scratch files: a clean failure of every exchange.
 TEST_F(ExchangeFaults, ProgramFolderThatCannotHoldTheScratchFiles)
 {
-    UseFolder(UnwritableFolder(m_dir));
+    m_dir.use(UnwritableFolder(m_dir.path()));
     TCUST_INFO rec = Member();
     const server::LoginExchangeResult login =
-        server::RunLoginExchange(base(), QStringLiteral("full5"), QStringLiteral("pass5"), server::SharedKey(), rec);
+        server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
     EXPECT_EQ(login.outcome, server::LoginExchangeResult::NoAnswer);
     EXPECT_EQ(login.statusText, server::ServerProblemText());
     EXPECT_EQ(rec, Member());
 
-    EXPECT_EQ(server::DownloadPackage(base(), 7).status, server::PackageDownload::DownloadFailed);
-    const server::RecommendGetResult g = server::GetRecommendation(base(), Member(), server::SharedKey());
-    EXPECT_FALSE(g.ok);
+    EXPECT_EQ(server::DownloadPackage(endpoint(), 7).status, server::PackageDownload::DownloadFailed);
+    const server::RecommendGetResult g = server::GetRecommendation(endpoint(), Member());
+    EXPECT_TRUE(g.ShowsServerProblem());
     EXPECT_EQ(g.status, server::RecommendGetResult::DownloadFailed);
     QStringList memo{QStringLiteral("01,02,03,04,05,06")};
-    EXPECT_FALSE(server::SendRecommendation(base(), Member(), true, true, memo));
+    EXPECT_EQ(server::SendRecommendation(endpoint(), Member(), true, true, memo).status,
+              server::RecommendSendResult::Failed);
     EXPECT_TRUE(memo.isEmpty());
     EXPECT_EQ(Left(), QStringList{QStringLiteral("not-a-folder")});
 }
@@ -227,12 +220,11 @@ TEST_F(ExchangeFaults, ScratchNameTakenByAFolder)
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QLatin1String(name)));
     TCUST_INFO rec = Member();
     const server::LoginExchangeResult login =
-        server::RunLoginExchange(base(), QStringLiteral("full5"), QStringLiteral("pass5"), server::SharedKey(), rec);
+        server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
     EXPECT_EQ(login.outcome, server::LoginExchangeResult::NoAnswer);
     EXPECT_EQ(rec, Member());
-    EXPECT_EQ(server::DownloadPackage(base(), 7).status, server::PackageDownload::DownloadFailed);
-    EXPECT_EQ(server::GetRecommendation(base(), Member(), server::SharedKey()).status,
-              server::RecommendGetResult::DownloadFailed);
+    EXPECT_EQ(server::DownloadPackage(endpoint(), 7).status, server::PackageDownload::DownloadFailed);
+    EXPECT_EQ(server::GetRecommendation(endpoint(), Member()).status, server::RecommendGetResult::DownloadFailed);
     EXPECT_EQ(Left(), (QStringList{QStringLiteral("get.tmp"), QStringLiteral("temp.mst"), QStringLiteral("temp.tmp")}));
 }
 
@@ -241,8 +233,8 @@ TEST_F(ExchangeFaults, ReadOnlyProgramFolder)
     if (RunningAsRoot())
         GTEST_SKIP() << "root writes into a 0555 folder; ProgramFolderThatCannotHoldTheScratchFiles covers it";
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0555), 0);
-    const server::PackageDownload p = server::DownloadPackage(base(), 7);
-    const server::RecommendGetResult g = server::GetRecommendation(base(), Member(), server::SharedKey());
+    const server::PackageDownload p = server::DownloadPackage(endpoint(), 7);
+    const server::RecommendGetResult g = server::GetRecommendation(endpoint(), Member());
     ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
     EXPECT_EQ(p.status, server::PackageDownload::DownloadFailed);
     EXPECT_EQ(g.status, server::RecommendGetResult::DownloadFailed);
@@ -271,9 +263,11 @@ TEST(StreamedAnswer, TheSizeBoundStopsAHugeAnswerEarly)
     });
     ASSERT_TRUE(server.Start());
     const server::TransferLimits shipped = server::DefaultTransferLimits();
-    server::SetTransferLimitsForTests(shipped);
     const QString target = dir.filePath(QStringLiteral("get.tmp"));
-    EXPECT_EQ(server::DownloadToFile(server.BaseUrl() + QStringLiteral("huge"), target), CURLE_FILESIZE_EXCEEDED);
+    EXPECT_EQ(server::DownloadToFile(TestEndpoint(server.BaseUrl(), shipped), server.BaseUrl() + QStringLiteral("huge"),
+                                     target)
+                  .curlCode,
+              CURLE_FILESIZE_EXCEEDED);
     server.Stop();
     EXPECT_LT(sent.load(), static_cast<size_t>(shipped.maxBytes) + (size_t{16} << 20));
     EXPECT_TRUE(Entries(dir.path()).isEmpty());

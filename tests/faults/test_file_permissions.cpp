@@ -2,9 +2,10 @@
 // credentials (rewritten through a temporary file and a rename) and the scratch files of the
 // service's answers (the login answer carries the member's data).
 
-#include "fault_support.h"
+#include "faults.h"
 
-#include "../server/loopback.h"
+#include "endpoints.h"
+#include "loopback.h"
 
 #include "inifile.h"
 #include "transfer.h"
@@ -30,14 +31,14 @@ TEST(FilePermissions, ARewrittenSettingsFileKeepsOwnerOnly)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("userinfo.ini"));
-    ASSERT_TRUE(faults::WriteAll(path, "[info]\r\nUSER_PW=old\r\n"));
+    ASSERT_TRUE(testsupport::WriteAll(path, "[info]\r\nUSER_PW=old\r\n"));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
 
     conditions::IniFile ini(path);
     ini.writeString(QStringLiteral("info"), QStringLiteral("USER_PW"), QStringLiteral("secret"));
     ASSERT_TRUE(ini.save());
     EXPECT_EQ(ModeOf(path), mode_t{0600});
-    EXPECT_EQ(faults::Entries(dir.path()), QStringList{QStringLiteral("userinfo.ini")});
+    EXPECT_EQ(testsupport::Entries(dir.path()), QStringList{QStringLiteral("userinfo.ini")});
 }
 
 TEST(FilePermissions, ScratchFilesAreOwnerOnly)
@@ -50,6 +51,8 @@ TEST(FilePermissions, ScratchFilesAreOwnerOnly)
     });
     ASSERT_TRUE(server.Start());
     const QString scratch = dir.filePath(QStringLiteral("temp.tmp"));
-    ASSERT_EQ(server::DownloadToFile(server.BaseUrl() + QStringLiteral("answer"), scratch), 0);
+    ASSERT_TRUE(server::DownloadToFile(testsupport::TestEndpoint(server.BaseUrl()),
+                                       server.BaseUrl() + QStringLiteral("answer"), scratch)
+                    .ok());
     EXPECT_EQ(ModeOf(scratch), mode_t{0600});
 }

@@ -7,7 +7,7 @@
 // 65534, "nobody") when the test runs as root; the kernel then applies the bits to it exactly as
 // to a member's own account. Run as an ordinary user, the child simply keeps that user.
 
-#include "fault_support.h"
+#include "faults.h"
 
 #include "savefile.h"
 
@@ -23,7 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace faults;
+using namespace testsupport;
 
 namespace {
 

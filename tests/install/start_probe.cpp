@@ -6,7 +6,7 @@
 // when the main window opened and closed, 1 otherwise, 2 for a bad command line.
 
 #include "checksum.h"
-#include "config.h"
+#include "endpoint.h"
 #include "dialogs.h"
 #include "paths.h"
 #include "startup.h"
@@ -47,7 +47,9 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << "usage: quibrant-start-probe SERVICE_URL\n";
         return 2;
     }
-    server::SetServiceBaseUrlForTests(app.arguments().at(1));
+    ui::ProgramSetup setup;
+    setup.endpoint = server::WithBaseUrl(server::BuiltInEndpoint(), app.arguments().at(1));
+    setup.startDelay = std::chrono::milliseconds(0);
     ui::SetMessageHook([](const ui::MessageRequest& r) {
         Print("message", r.caption + QStringLiteral(": ") + r.text);
         return ui::Answer::Ok;
@@ -75,7 +77,7 @@ int main(int argc, char* argv[])
         if (login.isVisible())
             login.done(Tfrm_login::mrNo);
     };
-    std::unique_ptr<Tfrm_main> main = ui::OpenMainWindow(hooks);
+    std::unique_ptr<Tfrm_main> main = ui::OpenMainWindow(setup, hooks);
     if (!main) {
         Print("main window", QStringLiteral("none"));
         return 1;

@@ -3,7 +3,7 @@
 #include "Parser.h"
 #include "checksum.h"
 #include "codec.h"
-#include "config.h"
+#include "endpoint.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -257,15 +257,18 @@ TEST(RequestKey, ProgramChecksumIsTheCrcOfTheFileBytes)
     EXPECT_EQ(ProgramChecksum(dir.filePath(QStringLiteral("missing"))), 0u);
 }
 
-TEST(ServiceConfig, BaseAddressEndsInASlashAndTestsCanReplaceIt)
+TEST(Endpoint, BuiltInAddressEndsInASlashAndOtherAddressesGetOne)
 {
-    EXPECT_TRUE(ServiceBaseUrl().endsWith(QLatin1Char('/')));
-    EXPECT_EQ(SharedKey().size(), 12);
-    SetServiceBaseUrlForTests(QStringLiteral("http://127.0.0.1:1"));
-    SetSharedKeyForTests(QStringLiteral("abcdefghijkl"));
-    EXPECT_EQ(ServiceBaseUrl(), QStringLiteral("http://127.0.0.1:1/"));
-    EXPECT_EQ(SharedKey(), QStringLiteral("abcdefghijkl"));
-    SetServiceBaseUrlForTests(QString());
-    SetSharedKeyForTests(QString());
-    EXPECT_NE(ServiceBaseUrl(), QStringLiteral("http://127.0.0.1:1/"));
+    const Endpoint built = BuiltInEndpoint();
+    EXPECT_TRUE(built.baseUrl.endsWith(QLatin1Char('/')));
+    EXPECT_TRUE(built.baseUrl.startsWith(QStringLiteral("http")));
+    EXPECT_EQ(built.sharedKey.size(), 12);
+    EXPECT_TRUE(built.caFile.isEmpty());
+    const TransferLimits d = DefaultTransferLimits();
+    EXPECT_EQ(built.limits.totalTimeoutMs, d.totalTimeoutMs);
+
+    const Endpoint other = WithBaseUrl(built, QStringLiteral("http://127.0.0.1:1"));
+    EXPECT_EQ(other.baseUrl, QStringLiteral("http://127.0.0.1:1/"));
+    EXPECT_EQ(other.sharedKey, built.sharedKey);
+    EXPECT_EQ(WithBaseUrl(built, QStringLiteral("https://svc/")).baseUrl, QStringLiteral("https://svc/"));
 }

@@ -3,9 +3,10 @@
 
 #include "checksum.h"
 #include "codec.h"
+#include "endpoints.h"
 #include "login.h"
 #include "loopback.h"
-#include "paths.h"
+#include "program_folder.h"
 #include "transfer.h"
 
 #include <QDir>
@@ -315,7 +316,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        session::SetProgramFolderForTests(m_dir.path());
         m_server.http().Get(R"(.*/pg_login_check_new\.php)",
                             [this](const httplib::Request& req, httplib::Response& res) {
                                 m_server.Record(req);
@@ -323,21 +323,21 @@ protected:
                                 res.set_content(m_body, "text/plain");
                             });
         ASSERT_TRUE(m_server.Start());
-        SetTransferLimitsForTests({2000, 3000, 0, 1 << 20});
     }
-    void TearDown() override
+    void TearDown() override { m_server.Stop(); }
+    Endpoint endpoint() const
     {
-        m_server.Stop();
-        session::SetProgramFolderForTests(QString());
-        SetTransferLimitsForTests(DefaultTransferLimits());
+        Endpoint e = testsupport::TestEndpoint(m_server.BaseUrl());
+        e.sharedKey = kKey;
+        return e;
     }
     LoginExchangeResult Run(TCUST_INFO& rec)
     {
-        return RunLoginExchange(m_server.BaseUrl(), QStringLiteral("hong"), QStringLiteral("pw"), kKey, rec);
+        return RunLoginExchange(endpoint(), QStringLiteral("hong"), QStringLiteral("pw"), rec);
     }
     bool ScratchExists() const { return QFile::exists(m_dir.filePath(QStringLiteral("temp.tmp"))); }
 
-    QTemporaryDir m_dir;
+    testsupport::ProgramFolder m_dir;
     testsupport::LoopbackServer m_server;
     int m_status = 200;
     std::string m_body;
@@ -386,6 +386,10 @@ TEST_F(LoginExchange, OutcomesOfFailedAndRefusedLogins)
         EXPECT_EQ(res.outcome, r.outcome);
         EXPECT_EQ(res.statusText, r.statusText);
         EXPECT_EQ(rec.login_id == QStringLiteral("FREE"), r.defaultsWritten);
+        // The transfer ran to its end: libcurl's result and the HTTP status are told apart.
+        EXPECT_EQ(res.transfer.curlCode, 0);
+        EXPECT_EQ(res.transfer.httpStatus, r.status);
+        EXPECT_EQ(res.problem.isEmpty(), r.status == 200);
         EXPECT_FALSE(ScratchExists());
     }
 }
@@ -406,11 +410,14 @@ TEST_F(LoginExchange, ErrorAnswerInTheKoreanCodePage)
 
 TEST_F(LoginExchange, RefusedConnectionIsAServerProblem)
 {
-    const QString base = m_server.BaseUrl();
     m_server.Stop();
     TCUST_INFO rec;
-    const LoginExchangeResult r = RunLoginExchange(base, QStringLiteral("a"), QStringLiteral("b"), kKey, rec);
+    const LoginExchangeResult r = RunLoginExchange(endpoint(), QStringLiteral("a"), QStringLiteral("b"), rec);
     EXPECT_EQ(r.outcome, LoginExchangeResult::NoAnswer);
-    EXPECT_NE(r.transferCode, 0);
+    EXPECT_EQ(r.fetch, FetchResult::TransferFailed);
+    EXPECT_FALSE(r.transfer.ok());
+    EXPECT_NE(r.transfer.curlCode, 0);
+    EXPECT_EQ(r.transfer.httpStatus, 0);
+    EXPECT_FALSE(r.problem.isEmpty());
     EXPECT_EQ(rec, TCUST_INFO{});
 }

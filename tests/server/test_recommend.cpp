@@ -2,8 +2,9 @@
 
 #include "checksum.h"
 #include "codec.h"
+#include "endpoints.h"
 #include "loopback.h"
-#include "paths.h"
+#include "program_folder.h"
 #include "recommend.h"
 #include "transfer.h"
 
@@ -73,7 +74,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        session::SetProgramFolderForTests(m_dir.path());
         auto handler = [this](const httplib::Request& req, httplib::Response& res) {
             m_server.Record(req);
             res.status = m_status;
@@ -82,17 +82,17 @@ protected:
         m_server.http().Get(".*/recommend_get\\.php", handler);
         m_server.http().Get(".*/recommend_send\\.php", handler);
         ASSERT_TRUE(m_server.Start());
-        SetTransferLimitsForTests({2000, 3000, 0, 1 << 16});
     }
-    void TearDown() override
+    void TearDown() override { m_server.Stop(); }
+    Endpoint endpoint() const
     {
-        m_server.Stop();
-        session::SetProgramFolderForTests(QString());
-        SetTransferLimitsForTests(DefaultTransferLimits());
+        Endpoint e = testsupport::TestEndpoint(m_server.BaseUrl());
+        e.sharedKey = kKey;
+        return e;
     }
     bool ScratchExists() const { return QFile::exists(m_dir.filePath(QStringLiteral("get.tmp"))); }
 
-    QTemporaryDir m_dir;
+    testsupport::ProgramFolder m_dir;
     testsupport::LoopbackServer m_server;
     int m_status = 200;
     std::string m_body;
@@ -104,27 +104,29 @@ TEST_F(RecommendExchange, GetReadsTheFirstLine)
         const char* name;
         int status;
         std::string body;
-        bool ok;
+        bool serverProblem;
         int recno;
         RecommendGetResult::Status st;
     };
     const Row rows[] = {
-        {"a count", 200, "12\nignored\n", true, 12, RecommendGetResult::Answered},
-        {"zero", 200, "0", true, 0, RecommendGetResult::Answered},
-        {"not an integer", 200, "many\n", true, 0, RecommendGetResult::Answered},
-        {"hexadecimal is not a decimal integer", 200, "0x20\n", true, 0, RecommendGetResult::Answered},
-        {"a plus sign is not a decimal integer", 200, "+12\n", true, 0, RecommendGetResult::Answered},
-        {"empty answer", 200, "", false, 0, RecommendGetResult::AnswerUnreadable},
-        {"server error", 500, "12", false, 0, RecommendGetResult::DownloadFailed},
+        {"a count", 200, "12\nignored\n", false, 12, RecommendGetResult::Answered},
+        {"zero", 200, "0", false, 0, RecommendGetResult::Answered},
+        {"not an integer", 200, "many\n", false, 0, RecommendGetResult::Answered},
+        {"hexadecimal is not a decimal integer", 200, "0x20\n", false, 0, RecommendGetResult::Answered},
+        {"a plus sign is not a decimal integer", 200, "+12\n", false, 0, RecommendGetResult::Answered},
+        {"empty answer", 200, "", true, 0, RecommendGetResult::AnswerUnreadable},
+        {"server error", 500, "12", true, 0, RecommendGetResult::DownloadFailed},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         m_status = r.status;
         m_body = r.body;
-        const RecommendGetResult g = GetRecommendation(m_server.BaseUrl(), Member(), kKey);
-        EXPECT_EQ(g.ok, r.ok);
+        const RecommendGetResult g = GetRecommendation(endpoint(), Member());
+        EXPECT_EQ(g.ShowsServerProblem(), r.serverProblem);
         EXPECT_EQ(g.recno, r.recno);
         EXPECT_EQ(g.status, r.st);
+        EXPECT_EQ(g.transfer.httpStatus, r.status);
+        EXPECT_EQ(g.problem.isEmpty(), g.status == RecommendGetResult::Answered);
         EXPECT_FALSE(ScratchExists());
     }
     EXPECT_EQ(m_server.lastPath, "//recommend_get.php");
@@ -134,7 +136,7 @@ TEST_F(RecommendExchange, GetReadsTheFirstLine)
 TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults)
 {
     QStringList memo = kShown;
-    EXPECT_TRUE(SendRecommendation(m_server.BaseUrl(), Member(), true, true, memo));
+    EXPECT_EQ(SendRecommendation(endpoint(), Member(), true, true, memo).status, RecommendSendResult::Sent);
     EXPECT_TRUE(memo.isEmpty());
     EXPECT_EQ(m_server.lastKey, "hong|5|1090|01,02,03,04,05,06/07,08,09,10,11,12/40,41,42,43,44,45");
     EXPECT_FALSE(ScratchExists());
@@ -143,7 +145,7 @@ TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults)
     TCUST_INFO odd = Member();
     odd.login_id = QStringLiteral("a#b&c+d");
     memo = QStringList{};
-    EXPECT_TRUE(SendRecommendation(m_server.BaseUrl(), odd, true, true, memo));
+    EXPECT_EQ(SendRecommendation(endpoint(), odd, true, true, memo).status, RecommendSendResult::Sent);
     EXPECT_EQ(m_server.lastKey, "a#b&c+d|5|1090|");
 
     struct Row {
@@ -166,7 +168,7 @@ TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults)
         m.file_id = r.fileId;
         m.recommend_recno = r.recno;
         memo = kShown;
-        EXPECT_FALSE(SendRecommendation(m_server.BaseUrl(), m, r.loaded, r.flag, memo));
+        EXPECT_EQ(SendRecommendation(endpoint(), m, r.loaded, r.flag, memo).status, RecommendSendResult::NotReported);
         EXPECT_EQ(memo, kShown);
     }
     EXPECT_EQ(m_server.hits, hits);
@@ -176,7 +178,9 @@ TEST_F(RecommendExchange, SendFailureIsSilentAndTheMemoIsEmptied)
 {
     m_status = 500;
     QStringList memo = kShown;
-    EXPECT_FALSE(SendRecommendation(m_server.BaseUrl(), Member(), true, true, memo));
+    const RecommendSendResult sent = SendRecommendation(endpoint(), Member(), true, true, memo);
+    EXPECT_EQ(sent.status, RecommendSendResult::Failed);
+    EXPECT_EQ(sent.transfer.httpStatus, 500);
     EXPECT_TRUE(memo.isEmpty());
     EXPECT_FALSE(ScratchExists());
 }

@@ -1,9 +1,10 @@
 // The transport against a real loopback server: answers, refusals, stalls, size limit, redirects,
 // certificate verification; and the package download built on it.
 
+#include "endpoints.h"
 #include "loopback.h"
 #include "package.h"
-#include "paths.h"
+#include "program_folder.h"
 #include "transfer.h"
 
 #include <QDir>
@@ -79,41 +80,46 @@ protected:
         http.Get("/tofile",
                  [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
         ASSERT_TRUE(m_server.Start());
-        SetTransferLimitsForTests(kTestLimits);
+        m_endpoint = testsupport::TestEndpoint(m_server.BaseUrl(), kTestLimits);
     }
-    void TearDown() override
-    {
-        m_server.Stop();
-        SetTransferLimitsForTests(DefaultTransferLimits());
-    }
+    void TearDown() override { m_server.Stop(); }
     QString Url(const char* path) const { return m_server.BaseUrl() + QLatin1String(path).mid(1); }
+    TransferStatus Download(const QString& url, const TransferWatch& watch = {}) const
+    {
+        return DownloadToFile(m_endpoint, url, Target(), watch);
+    }
     QString Target() const { return m_dir.filePath(QStringLiteral("answer.tmp")); }
     // Nothing but the target (on success) may be left in the folder.
     QStringList Leftovers() const { return QDir(m_dir.path()).entryList(QDir::Files); }
 
     QTemporaryDir m_dir;
     testsupport::LoopbackServer m_server;
+    Endpoint m_endpoint;
 };
 
 } // namespace
 
 TEST_F(Transfer, SuccessWritesTheBody)
 {
-    EXPECT_EQ(DownloadToFile(Url("/ok"), Target()), 0);
+    const TransferStatus ok = Download(Url("/ok"));
+    EXPECT_TRUE(ok.ok());
+    EXPECT_EQ(ok.curlCode, 0);
+    EXPECT_EQ(ok.httpStatus, 200);
+    EXPECT_TRUE(ok.message.isEmpty());
     EXPECT_EQ(ReadAll(Target()), QByteArray("line 1\nline 2\n"));
     EXPECT_EQ(Leftovers(), QStringList{QStringLiteral("answer.tmp")});
 
     // An answer of exactly the size bound is accepted; a later answer replaces the file.
-    EXPECT_EQ(DownloadToFile(Url("/exact"), Target()), 0);
+    EXPECT_TRUE(Download(Url("/exact")).ok());
     EXPECT_EQ(ReadAll(Target()).size(), 4096);
 }
 
 TEST_F(Transfer, RedirectsAreFollowedOverHttpOnly)
 {
-    EXPECT_EQ(DownloadToFile(Url("/old"), Target()), 0);
+    EXPECT_TRUE(Download(Url("/old")).ok());
     EXPECT_EQ(ReadAll(Target()), QByteArray("line 1\nline 2\n"));
-    EXPECT_EQ(DownloadToFile(Url("/loop"), Target()), CURLE_TOO_MANY_REDIRECTS);
-    EXPECT_NE(DownloadToFile(Url("/tofile"), Target()), 0);
+    EXPECT_EQ(Download(Url("/loop")).curlCode, CURLE_TOO_MANY_REDIRECTS);
+    EXPECT_FALSE(Download(Url("/tofile")).ok());
     EXPECT_TRUE(Leftovers().isEmpty());
 }
 
@@ -122,17 +128,18 @@ TEST_F(Transfer, FailuresLeaveNoFile)
     struct Row {
         const char* name;
         QString url;
-        int code; // -1: any non-zero
+        int curlCode; // -1: any non-zero
+        long httpStatus;
     };
     const Row rows[] = {
-        {"404", Url("/missing"), 404},
-        {"500", Url("/broken"), 500},
-        {"accepts and never answers", Url("/hang"), CURLE_OPERATION_TIMEDOUT},
-        {"stalls in the middle of the body", Url("/trickle"), CURLE_OPERATION_TIMEDOUT},
-        {"too large, length announced", Url("/big"), CURLE_FILESIZE_EXCEEDED},
-        {"too large, chunked", Url("/bigchunked"), CURLE_FILESIZE_EXCEEDED},
-        {"not a URL", QStringLiteral("::nonsense"), -1},
-        {"other scheme", QStringLiteral("file:///etc/passwd"), CURLE_UNSUPPORTED_PROTOCOL},
+        {"404", Url("/missing"), 0, 404},
+        {"500", Url("/broken"), 0, 500},
+        {"accepts and never answers", Url("/hang"), CURLE_OPERATION_TIMEDOUT, 0},
+        {"stalls in the middle of the body", Url("/trickle"), CURLE_OPERATION_TIMEDOUT, 200},
+        {"too large, length announced", Url("/big"), CURLE_FILESIZE_EXCEEDED, 200},
+        {"too large, chunked", Url("/bigchunked"), CURLE_FILESIZE_EXCEEDED, 200},
+        {"not a URL", QStringLiteral("::nonsense"), -1, 0},
+        {"other scheme", QStringLiteral("file:///etc/passwd"), CURLE_UNSUPPORTED_PROTOCOL, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -141,11 +148,14 @@ TEST_F(Transfer, FailuresLeaveNoFile)
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write("stale");
         stale.close();
-        const int code = DownloadToFile(r.url, Target());
-        if (r.code < 0)
-            EXPECT_NE(code, 0);
+        const TransferStatus st = Download(r.url);
+        EXPECT_FALSE(st.ok());
+        if (r.curlCode < 0)
+            EXPECT_NE(st.curlCode, 0);
         else
-            EXPECT_EQ(code, r.code);
+            EXPECT_EQ(st.curlCode, r.curlCode);
+        EXPECT_EQ(st.httpStatus, r.httpStatus);
+        EXPECT_FALSE(st.message.isEmpty());
         EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(QLatin1Char(' ')).toStdString();
     }
 }
@@ -154,14 +164,14 @@ TEST_F(Transfer, RefusedConnection)
 {
     const QString url = Url("/ok");
     m_server.Stop();
-    EXPECT_EQ(DownloadToFile(url, Target()), CURLE_COULDNT_CONNECT);
+    EXPECT_EQ(Download(url).curlCode, CURLE_COULDNT_CONNECT);
     EXPECT_TRUE(Leftovers().isEmpty());
 }
 
 TEST_F(Transfer, LowSpeedRuleCutsAStalledTransfer)
 {
-    SetTransferLimitsForTests({1000, 60'000, 1, 4096});
-    EXPECT_EQ(DownloadToFile(Url("/trickle"), Target()), CURLE_OPERATION_TIMEDOUT);
+    m_endpoint.limits = {1000, 60'000, 1, 4096};
+    EXPECT_EQ(Download(Url("/trickle")).curlCode, CURLE_OPERATION_TIMEDOUT);
     EXPECT_TRUE(Leftovers().isEmpty());
 }
 
@@ -173,13 +183,13 @@ TEST_F(Transfer, AWatchFollowsTheBodyAndItsCancelEndsAWaitingTransfer)
         lastReceived = received;
         lastTotal = total;
     };
-    EXPECT_EQ(DownloadToFile(Url("/exact"), Target(), watch), 0);
+    EXPECT_TRUE(Download(Url("/exact"), watch).ok());
     EXPECT_EQ(lastReceived, 4096);
     EXPECT_EQ(lastTotal, 4096);
 
     // A service that accepts and never answers: the flag, set from another thread, ends the wait
     // long before any limit would.
-    SetTransferLimitsForTests({1000, 60'000, 60, 4096});
+    m_endpoint.limits = {1000, 60'000, 60, 4096};
     std::atomic<bool> cancel{false};
     TransferWatch stop;
     stop.cancel = &cancel;
@@ -188,7 +198,7 @@ TEST_F(Transfer, AWatchFollowsTheBodyAndItsCancelEndsAWaitingTransfer)
         cancel = true;
     });
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(DownloadToFile(Url("/hang"), Target(), stop), CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_EQ(Download(Url("/hang"), stop).curlCode, CURLE_ABORTED_BY_CALLBACK);
     canceller.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_TRUE(Leftovers().isEmpty());
@@ -258,15 +268,15 @@ TEST(TransferTls, CertificateIsVerified)
     server.http().Get("/ok",
                       [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
     ASSERT_TRUE(server.Start());
-    SetTransferLimitsForTests({2000, 5000, 0, 4096});
+    Endpoint endpoint = testsupport::TestEndpoint(server.BaseUrl("https"));
     const QString target = outDir.filePath(QStringLiteral("a.tmp"));
     const QString url = server.BaseUrl("https") + QStringLiteral("ok");
 
-    EXPECT_EQ(DownloadToFile(url, target), CURLE_PEER_FAILED_VERIFICATION);
+    EXPECT_EQ(DownloadToFile(endpoint, url, target).curlCode, CURLE_PEER_FAILED_VERIFICATION);
     EXPECT_FALSE(QFile::exists(target));
 
-    SetCaFileForTests(cert);
-    EXPECT_EQ(DownloadToFile(url, target), 0);
+    endpoint.caFile = cert;
+    EXPECT_TRUE(DownloadToFile(endpoint, url, target).ok());
     EXPECT_EQ(ReadAll(target), QByteArray("secret"));
 
     // A trusted HTTPS answer that redirects to plain HTTP is not followed.
@@ -278,12 +288,10 @@ TEST(TransferTls, CertificateIsVerified)
     server.http().Get("/down",
                       [plainUrl](const httplib::Request&, httplib::Response& res) { res.set_redirect(plainUrl); });
     const QString downgraded = outDir.filePath(QStringLiteral("b.tmp"));
-    EXPECT_EQ(DownloadToFile(server.BaseUrl("https") + QStringLiteral("down"), downgraded), CURLE_UNSUPPORTED_PROTOCOL);
+    EXPECT_EQ(DownloadToFile(endpoint, server.BaseUrl("https") + QStringLiteral("down"), downgraded).curlCode,
+              CURLE_UNSUPPORTED_PROTOCOL);
     EXPECT_FALSE(QFile::exists(downgraded));
     plain.Stop();
-
-    SetCaFileForTests(QString());
-    SetTransferLimitsForTests(DefaultTransferLimits());
 }
 
 // The package download through "temp.mst" beside a temporary program folder.
@@ -292,7 +300,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        session::SetProgramFolderForTests(m_dir.path());
         m_server.http().Get(".*/bbs/download_direct\\.php",
                             [this](const httplib::Request& req, httplib::Response& res) {
                                 m_server.Record(req);
@@ -302,17 +309,15 @@ protected:
                                 res.set_content(m_body.toStdString(), "application/octet-stream");
                             });
         ASSERT_TRUE(m_server.Start());
-        SetTransferLimitsForTests({2000, 5000, 0, 1 << 20});
     }
-    void TearDown() override
+    void TearDown() override { m_server.Stop(); }
+    PackageDownload Download(int fileId) const
     {
-        m_server.Stop();
-        session::SetProgramFolderForTests(QString());
-        SetTransferLimitsForTests(DefaultTransferLimits());
+        return DownloadPackage(testsupport::TestEndpoint(m_server.BaseUrl()), fileId);
     }
     bool ScratchExists() const { return QFile::exists(m_dir.filePath(QStringLiteral("temp.mst"))); }
 
-    QTemporaryDir m_dir;
+    testsupport::ProgramFolder m_dir;
     testsupport::LoopbackServer m_server;
     int m_status = 200;
     QByteArray m_body;
@@ -323,8 +328,10 @@ TEST_F(PackageDownloadTest, DownloadsUnpacksAndDeletesTheScratchFile)
 {
     const std::vector<uint8_t> records = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 40, 41, 42, 43, 44, 45};
     m_body = MakePackageFile(records);
-    const PackageDownload d = DownloadPackage(m_server.BaseUrl(), 31);
+    const PackageDownload d = Download(31);
     EXPECT_EQ(d.status, PackageDownload::Ok);
+    EXPECT_TRUE(d.transfer.ok());
+    EXPECT_TRUE(d.problem.isEmpty());
     EXPECT_EQ(d.records, records);
     EXPECT_EQ(m_query, "admin_value/31/0");
     EXPECT_EQ(m_server.lastPath, "//bbs/download_direct.php");
@@ -338,21 +345,25 @@ TEST_F(PackageDownloadTest, FailuresByKind)
         int status;
         QByteArray body;
         PackageDownload::Status expected;
+        const char* problem; // what the reason names
     };
     QByteArray damaged = MakePackageFile(std::vector<uint8_t>(600, 9));
     damaged.chop(1);
     const Row rows[] = {
-        {"not found", 404, QByteArray("no"), PackageDownload::DownloadFailed},
-        {"damaged package", 200, damaged, PackageDownload::UnpackFailed},
-        {"empty answer", 200, QByteArray(), PackageDownload::UnpackFailed},
-        {"package of 0 bytes", 200, MakePackageFile({}), PackageDownload::Ok},
+        {"not found", 404, QByteArray("no"), PackageDownload::DownloadFailed, "HTTP status 404"},
+        {"damaged package", 200, damaged, PackageDownload::UnpackFailed, "not unpacked: block length"},
+        {"empty answer", 200, QByteArray(), PackageDownload::UnpackFailed, "not unpacked: package shorter"},
+        {"package of 0 bytes", 200, MakePackageFile({}), PackageDownload::Ok, ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         m_status = r.status;
         m_body = r.body;
-        const PackageDownload d = DownloadPackage(m_server.BaseUrl(), 5);
+        const PackageDownload d = Download(5);
         EXPECT_EQ(d.status, r.expected);
+        EXPECT_EQ(d.transfer.httpStatus, r.status);
+        EXPECT_TRUE(d.problem.contains(QLatin1String(r.problem))) << d.problem.toStdString();
+        EXPECT_EQ(d.problem.isEmpty(), r.expected == PackageDownload::Ok);
         EXPECT_TRUE(d.records.empty());
         EXPECT_FALSE(ScratchExists());
     }
@@ -360,7 +371,7 @@ TEST_F(PackageDownloadTest, FailuresByKind)
 
 TEST_F(PackageDownloadTest, NoPackageMeansNoRequest)
 {
-    const PackageDownload d = DownloadPackage(m_server.BaseUrl(), 0);
+    const PackageDownload d = Download(0);
     EXPECT_EQ(d.status, PackageDownload::Ok);
     EXPECT_TRUE(d.records.empty());
     EXPECT_EQ(m_server.hits, 0);

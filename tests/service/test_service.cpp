@@ -4,16 +4,17 @@
 #include "test_certificates.h"
 
 #include "codec.h"
-#include "config.h"
+#include "endpoints.h"
 #include "login.h"
 #include "package.h"
-#include "paths.h"
+#include "program_folder.h"
 #include "recommend.h"
 #include "transfer.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <curl/curl.h>
 
 #include <gtest/gtest.h>
 
@@ -32,31 +33,26 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        session::SetProgramFolderForTests(m_dir.path());
-        server::SetTransferLimitsForTests(server::TransferLimits{1000, 2000, 1, 1 << 20});
         ASSERT_TRUE(m_service.errorString().isEmpty()) << m_service.errorString().toStdString();
         ASSERT_TRUE(m_service.start());
     }
-    void TearDown() override
-    {
-        m_service.stop();
-        server::SetTransferLimitsForTests(server::DefaultTransferLimits());
-        server::SetCaFileForTests(QString());
-        session::SetProgramFolderForTests(QString());
-    }
+    void TearDown() override { m_service.stop(); }
     QString file(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    server::Endpoint endpoint(const server::TransferLimits& limits = {5000, 30000, 0, 1 << 20}) const
+    {
+        return testsupport::TestEndpoint(m_service, limits);
+    }
     // The whole login as the window runs it, for a fresh record.
     TCUST_INFO login(const QString& id, const QString& pw, server::LoginExchangeResult* outcome = nullptr)
     {
         TCUST_INFO rec;
-        const server::LoginExchangeResult r =
-            server::RunLoginExchange(m_service.baseUrl(), id, pw, server::SharedKey(), rec);
+        const server::LoginExchangeResult r = server::RunLoginExchange(endpoint(), id, pw, rec);
         if (outcome)
             *outcome = r;
         return rec;
     }
 
-    QTemporaryDir m_dir;
+    testsupport::ProgramFolder m_dir;
     service::ServiceDouble m_service;
 };
 
@@ -147,20 +143,19 @@ TEST_F(ServiceTest, WrongChecksumIsRefused)
     m_service.setExpectedChecksum(0x12345678u);
     TCUST_INFO rec;
     rec.key_crc = 0x12345679u;
-    server::LoginExchangeResult r = server::RunLoginExchange(m_service.baseUrl(), QStringLiteral("cond3"),
-                                                             QStringLiteral("pass3"), server::SharedKey(), rec);
+    server::LoginExchangeResult r =
+        server::RunLoginExchange(endpoint(), QStringLiteral("cond3"), QStringLiteral("pass3"), rec);
     EXPECT_EQ(r.outcome, server::LoginExchangeResult::ErrorAnswer);
     EXPECT_TRUE(r.statusText.contains(S("접근이")));
     rec.key_crc = 0x12345678u;
-    r = server::RunLoginExchange(m_service.baseUrl(), QStringLiteral("cond3"), QStringLiteral("pass3"),
-                                 server::SharedKey(), rec);
+    r = server::RunLoginExchange(endpoint(), QStringLiteral("cond3"), QStringLiteral("pass3"), rec);
     EXPECT_EQ(r.outcome, server::LoginExchangeResult::LoggedIn);
     EXPECT_EQ(m_service.loginRequests().constLast(), QStringLiteral("cond3|pass3|12345678"));
 }
 
 TEST_F(ServiceTest, PackageIsDownloadedUnpackedAndCounted)
 {
-    const server::PackageDownload p = server::DownloadPackage(m_service.baseUrl(), 7);
+    const server::PackageDownload p = server::DownloadPackage(endpoint(), 7);
     ASSERT_EQ(p.status, server::PackageDownload::Ok);
     EXPECT_EQ(p.records.size() / 6, 3000u);
     EXPECT_EQ(p.records, m_service.packageRecords(7));
@@ -189,7 +184,7 @@ TEST_F(ServiceTest, PackageFaults)
         f.fault = row.fault;
         f.oversizedBytes = 3u << 20;
         m_service.setFault(service::Endpoint::Package, f);
-        const server::PackageDownload p = server::DownloadPackage(m_service.baseUrl(), row.wrId);
+        const server::PackageDownload p = server::DownloadPackage(endpoint(), row.wrId);
         EXPECT_EQ(p.status, row.expected);
         EXPECT_TRUE(p.records.empty());
         EXPECT_FALSE(QFile::exists(file("temp.mst")));
@@ -200,13 +195,13 @@ TEST_F(ServiceTest, RecommendGetCounts)
 {
     TCUST_INFO rec;
     rec.recommend_johap_no = 12;
-    server::RecommendGetResult r = server::GetRecommendation(m_service.baseUrl(), rec, server::SharedKey());
-    EXPECT_TRUE(r.ok);
+    server::RecommendGetResult r = server::GetRecommendation(endpoint(), rec);
+    EXPECT_EQ(r.status, server::RecommendGetResult::Answered);
     EXPECT_EQ(r.recno, 50);
     m_service.setRecommendCount(12, 0);
-    EXPECT_EQ(server::GetRecommendation(m_service.baseUrl(), rec, server::SharedKey()).recno, 0);
+    EXPECT_EQ(server::GetRecommendation(endpoint(), rec).recno, 0);
     rec.recommend_johap_no = -1; // a short login answer's default: unknown set, none to show
-    EXPECT_EQ(server::GetRecommendation(m_service.baseUrl(), rec, server::SharedKey()).recno, 0);
+    EXPECT_EQ(server::GetRecommendation(endpoint(), rec).recno, 0);
     EXPECT_FALSE(QFile::exists(file("get.tmp")));
 }
 
@@ -220,7 +215,7 @@ TEST_F(ServiceTest, RecommendSendIsRecordedWithTheExactValues)
     rec.cut_lotto_no = 1101;
     QStringList shown{QStringLiteral("01,02,03,04,05,06"), QStringLiteral("07,08,09,10,11,12"),
                       QStringLiteral("40,41,42,43,44,45")};
-    EXPECT_TRUE(server::SendRecommendation(m_service.baseUrl(), rec, true, true, shown));
+    EXPECT_EQ(server::SendRecommendation(endpoint(), rec, true, true, shown).status, server::RecommendSendResult::Sent);
     EXPECT_TRUE(shown.isEmpty());
     const std::vector<service::RecommendReport> reports = m_service.recommendReports();
     ASSERT_EQ(reports.size(), 1u);
@@ -241,13 +236,13 @@ TEST_F(ServiceTest, TransferFaultsLeaveNoFile)
         service::FaultSettings f;
         f.fault = fault;
         f.oversizedBytes = 2u << 20;
-        f.trickleDelayMs = 1500; // slower than the 1 byte/s floor: the low-speed abort ends it
+        f.trickleDelayMs = 100; // a byte now and then: the total timeout ends it
         m_service.setFault(service::Endpoint::RecommendGet, f);
-        EXPECT_NE(server::DownloadToFile(url, file("get.tmp")), 0);
+        EXPECT_FALSE(server::DownloadToFile(endpoint(testsupport::kStallLimits), url, file("get.tmp")).ok());
         EXPECT_FALSE(QFile::exists(file("get.tmp")));
     }
     m_service.clearFaults();
-    EXPECT_EQ(server::DownloadToFile(url, file("get.tmp")), 0);
+    EXPECT_TRUE(server::DownloadToFile(endpoint(), url, file("get.tmp")).ok());
 }
 
 TEST_F(ServiceTest, StoppedServiceRefusesAndRestartsOnTheSamePort)
@@ -255,9 +250,9 @@ TEST_F(ServiceTest, StoppedServiceRefusesAndRestartsOnTheSamePort)
     const QString url = m_service.baseUrl() + QStringLiteral("/recommend_get.php?key=00");
     const int port = m_service.port();
     m_service.stop();
-    EXPECT_NE(server::DownloadToFile(url, file("get.tmp")), 0);
+    EXPECT_FALSE(server::DownloadToFile(endpoint(), url, file("get.tmp")).ok());
     ASSERT_TRUE(m_service.start(port));
-    EXPECT_EQ(server::DownloadToFile(url, file("get.tmp")), 0);
+    EXPECT_TRUE(server::DownloadToFile(endpoint(), url, file("get.tmp")).ok());
 }
 
 TEST(ServiceHttps, OnlyTheTrustedCertificateIsAccepted)
@@ -274,23 +269,20 @@ TEST(ServiceHttps, OnlyTheTrustedCertificateIsAccepted)
     service::ServiceDouble https(options);
     ASSERT_TRUE(https.start()) << https.errorString().toStdString();
     ASSERT_TRUE(https.baseUrl().startsWith(QStringLiteral("https://127.0.0.1:")));
-    server::SetTransferLimitsForTests(server::TransferLimits{2000, 4000, 2, 1 << 20});
+    server::Endpoint endpoint = testsupport::TestEndpoint(https);
     const QString url = https.baseUrl() + QStringLiteral("/recommend_get.php?key=00");
     const QString out = dir.filePath(QStringLiteral("get.tmp"));
 
-    server::SetCaFileForTests(QString()); // the system store does not know the test CA
-    EXPECT_NE(server::DownloadToFile(url, out), 0);
-    server::SetCaFileForTests(other.caCert); // another CA
-    EXPECT_NE(server::DownloadToFile(url, out), 0);
+    // The system store does not know the test CA.
+    EXPECT_EQ(server::DownloadToFile(endpoint, url, out).curlCode, CURLE_PEER_FAILED_VERIFICATION);
+    endpoint.caFile = other.caCert; // another CA
+    EXPECT_EQ(server::DownloadToFile(endpoint, url, out).curlCode, CURLE_PEER_FAILED_VERIFICATION);
     EXPECT_FALSE(QFile::exists(out));
-    server::SetCaFileForTests(certs.caCert);
-    EXPECT_EQ(server::DownloadToFile(url, out), 0);
+    endpoint.caFile = certs.caCert;
+    EXPECT_TRUE(server::DownloadToFile(endpoint, url, out).ok());
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("0\r\n"));
-
-    server::SetCaFileForTests(QString());
-    server::SetTransferLimitsForTests(server::DefaultTransferLimits());
 }
 
 } // namespace

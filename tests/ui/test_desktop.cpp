@@ -5,7 +5,7 @@
 #include "dialogs.h"
 #include "paths.h"
 #include "pixel_checks.h"
-#include "test_main_support.h"
+#include "main_window_harness.h"
 #include "u_login.h"
 #include "u_main.h"
 #include "u_menu3_mess.h"
@@ -103,7 +103,12 @@ class TestDesktop : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<testsupport::ProgramFolder> m_dir;
+    // The login window's requests find nobody listening (the exchange seam stands in where one is made).
+    static server::Endpoint Nowhere()
+    {
+        return testsupport::TestEndpoint(QStringLiteral("http://127.0.0.1:1/"), testsupport::kStallLimits);
+    }
 
     template <typename T> static T* child(QWidget& w, const char* name)
     {
@@ -116,16 +121,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        session::SetProgramFolderForTests(m_dir.path());
+        m_dir = std::make_unique<testsupport::ProgramFolder>();
+        QVERIFY(m_dir->isValid());
     }
-    void init()
-    {
-        // A window harness resets the program folder when it ends.
-        session::SetProgramFolderForTests(m_dir.path());
-        QFile::remove(m_dir.filePath(QStringLiteral("userinfo.ini")));
-    }
-    void cleanupTestCase() { session::SetProgramFolderForTests(QString()); }
+    void init() { QFile::remove(m_dir->filePath(QStringLiteral("userinfo.ini"))); }
+    void cleanupTestCase() { m_dir.reset(); }
 
     void qtTextsAreKorean()
     {
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(ui::FallbackFamilies(ui::GulimCheFamily()).first(), QStringLiteral("GulimChe"));
 
         // The windows ask for the design's families.
-        Tfrm_login login;
+        Tfrm_login login(Nowhere());
         QCOMPARE(login.font().family(), S("굴림체"));
         MainWindowHarness h;
         Tfrm_main& w = h.make();
@@ -208,7 +208,7 @@ private Q_SLOTS:
 
     void loginHintsShowWhole()
     {
-        Tfrm_login login;
+        Tfrm_login login(Nowhere());
         Activate(login);
         const struct {
             const char* box;
@@ -238,7 +238,7 @@ private Q_SLOTS:
 
     void saveBoxIndicatorShowsOnThePicture()
     {
-        Tfrm_login login;
+        Tfrm_login login(Nowhere());
         Activate(login);
         auto* box = child<ui::PictureCheckBox>(login, "chk_autosave");
         const QRect indicator = box->indicatorRect().translated(box->pos());
@@ -569,11 +569,11 @@ private Q_SLOTS:
             Tfrm_login::SetOpenUrlHookForTests([&](const QString& url) { opened << url; });
             int exchanges = 0;
             Tfrm_login::SetLoginExchangeForTests(
-                [&](const QString&, const QString&, const QString&, const QString&, TCUST_INFO&) {
+                [&](const server::Endpoint&, const QString&, const QString&, TCUST_INFO&) {
                     ++exchanges;
                     return server::LoginExchangeResult{};
                 });
-            Tfrm_login login;
+            Tfrm_login login(Nowhere());
             Activate(login);
             auto* id = child<QLineEdit>(login, "edit_id");
             auto* pw = child<QLineEdit>(login, "edit_pw");

@@ -2,13 +2,9 @@
 // request of each user level, over real sockets against the service double. The window's
 // transfers and scans run off the GUI thread; the tests wait for them with QTRY.
 
-#include "config.h"
 #include "dialogs.h"
-#include "paths.h"
-#include "service_double.h"
 #include "settings.h"
 #include "startup.h"
-#include "transfer.h"
 #include "u_login.h"
 #include "u_main.h"
 #include "u_menu3_mess.h"
@@ -18,6 +14,7 @@
 #include "w_progress.h"
 #include "w_spinedit.h"
 #include "w_tabpanel.h"
+#include "window_support.h"
 #include "window_test_main.h"
 
 #include <QAbstractButton>
@@ -93,27 +90,25 @@ class TestExtract : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<service::ServiceDouble> m_service;
-    std::vector<ui::MessageRequest> m_messages;
-    std::vector<qint64> m_messageTimes; // ms since m_clock started
-    QElapsedTimer m_clock;
+    std::unique_ptr<testsupport::ServiceWindows> m_env;
+    std::unique_ptr<testsupport::MessageRecorder> m_recorder;
+    service::ServiceDouble* m_service = nullptr; // m_env's
     int m_beeps = 0;
 
-    // The program's start as a member: login window, main window shown. The start timer is run at
-    // once unless the test measures its real delay (shownAt given).
-    std::unique_ptr<Tfrm_main> open(const QString& id, const QString& pw, qint64* shownAt = nullptr)
+    // The program's start as a member: login window, main window shown. The start timer ticks at
+    // once unless the test measures its real delay (shownAt given: ms on the recorder's clock).
+    std::unique_ptr<Tfrm_main> open(const QString& id, const QString& pw, qint64* shownAt = nullptr,
+                                    const server::TransferLimits& limits = testsupport::kAnswerLimits)
     {
         ui::StartHooks hooks;
         hooks.loginShown = [&](Tfrm_login& login) { ui::SubmitLogin(login, id, pw); };
-        std::unique_ptr<Tfrm_main> w = ui::OpenMainWindow(hooks);
+        const ui::ProgramSetup setup = m_env->setup(shownAt ? ui::kStartDelay : std::chrono::milliseconds(0), limits);
+        std::unique_ptr<Tfrm_main> w = ui::OpenMainWindow(setup, hooks);
         if (!w)
             return w;
-        if (!shownAt)
-            w->Timer1->start(0);
         w->show();
         if (shownAt)
-            *shownAt = m_clock.elapsed();
+            *shownAt = m_recorder->elapsed();
         if (!QTest::qWaitForWindowExposed(w.get()))
             return nullptr;
         return w;
@@ -133,13 +128,7 @@ private:
         return QTest::qWaitFor([&] { return !w.Busy(); }, 20000);
     }
 
-    QStringList messageTexts() const
-    {
-        QStringList out;
-        for (const ui::MessageRequest& m : m_messages)
-            out << m.text;
-        return out;
-    }
+    QStringList messageTexts() const { return m_recorder->texts(); }
 
     // The grid's rows all came from `allowed`, each once, and memo_send was handed on.
     static bool ShownRowsFrom(const Tfrm_main& w, const std::set<std::string>& allowed)
@@ -155,49 +144,30 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        session::SetProgramFolderForTests(m_dir.path());
-        const QString program = m_dir.filePath(QStringLiteral("quibrant"));
-        QFile f(program);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("program bytes\n");
-        f.close();
-        session::SetProgramFileForTests(program);
-
-        m_service = std::make_unique<service::ServiceDouble>();
-        QVERIFY2(m_service->errorString().isEmpty(), qPrintable(m_service->errorString()));
-        QVERIFY(m_service->start());
-        server::SetServiceBaseUrlForTests(m_service->baseUrl());
-        server::SetTransferLimitsForTests(server::TransferLimits{2000, 5000, 2, 64 << 20});
-
-        m_clock.start();
-        ui::SetMessageHook([this](const ui::MessageRequest& r) {
-            m_messages.push_back(r);
-            m_messageTimes.push_back(m_clock.elapsed());
-            return r.buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
-        });
+        m_env = std::make_unique<testsupport::ServiceWindows>();
+        QString why;
+        QVERIFY2(m_env->start(&why), qPrintable(why));
+        m_service = &m_env->service;
+        m_recorder = std::make_unique<testsupport::MessageRecorder>();
         ui::SetBeepHook([this] { ++m_beeps; });
     }
 
     void init()
     {
-        m_messages.clear();
-        m_messageTimes.clear();
+        m_recorder->clear();
         m_beeps = 0;
         m_service->clearFaults();
         m_service->setRecommendCount(12, 50);
         m_service->setRecommendCount(13, 120);
-        QFile::remove(m_dir.filePath(QStringLiteral("config.ini")));
+        QFile::remove(m_env->folder.filePath(QStringLiteral("config.ini")));
     }
 
     void cleanupTestCase()
     {
-        ui::SetMessageHook({});
         ui::SetBeepHook({});
-        server::SetServiceBaseUrlForTests(QString());
-        session::SetProgramFolderForTests(QString());
-        session::SetProgramFileForTests(QString());
-        m_service->stop();
+        m_recorder.reset();
+        m_service = nullptr;
+        m_env.reset();
     }
 
     void modeDialog()
@@ -249,9 +219,9 @@ private Q_SLOTS:
         QVERIFY(w->S.ALL_JOHAP_CNT > 2000);
         QCOMPARE(w->lcd_total->value(), QString::number(w->S.ALL_JOHAP_CNT));
         QCOMPARE(w->grid_viewdata->dataRowCount(), 2000); // view_recno from answer line 2
-        QCOMPARE(m_messages.size(), size_t(1));
-        QVERIFY2(m_messages[0].text.contains(S("]개의 자료를 무작위로 선택하여 표시합니다!")),
-                 qPrintable(m_messages[0].text));
+        QCOMPARE(m_recorder->messages.size(), size_t(1));
+        QVERIFY2(m_recorder->messages[0].text.contains(S("]개의 자료를 무작위로 선택하여 표시합니다!")),
+                 qPrintable(m_recorder->messages[0].text));
         QCOMPARE(m_service->recommendReports().size(), size_t(0)); // full-table results are never sent
     }
 
@@ -274,8 +244,8 @@ private Q_SLOTS:
             messageTexts(),
             QStringList{
                 S("[ 3,000 ]개의 조합이 검색되었습니다.\n\n이중에서 [ 50 ]개의 자료를 무작위로 선택하여 표시합니다!")});
-        QCOMPARE(m_messages[0].caption, S("알림"));
-        QCOMPARE(m_messages[0].icon, ui::Icon::Information);
+        QCOMPARE(m_recorder->messages[0].caption, S("알림"));
+        QCOMPARE(m_recorder->messages[0].icon, ui::Icon::Information);
         QCOMPARE(w->grid_viewdata->dataRowCount(), 50);
         QCOMPARE(w->lcd_total->value(), QStringLiteral("3000"));
         QVERIFY(ShownRowsFrom(*w, RecordTexts(package)));
@@ -325,12 +295,12 @@ private Q_SLOTS:
         QCOMPARE(w->JCUST.recommend_recno, 120);
         QCOMPARE(w->S.FLAG_RECOMMEND, flagRecommend);
         if (!runs) {
-            QVERIFY(m_messages.empty());
+            QVERIFY(m_recorder->messages.empty());
             QCOMPARE(w->lcd_total->value(), QStringLiteral("0"));
             QCOMPARE(m_service->recommendReports().size(), reportsBefore);
             return;
         }
-        QCOMPARE(m_messages.size(), size_t(1));
+        QCOMPARE(m_recorder->messages.size(), size_t(1));
         QVERIFY(w->S.ALL_JOHAP_CNT > 0);
         QCOMPARE(w->lcd_total->value(), QString::number(w->S.ALL_JOHAP_CNT));
         const int limit = flagRecommend ? 120 : 1500;
@@ -356,7 +326,7 @@ private Q_SLOTS:
 
         w->btn_processClick(); // even when reached, the button does nothing for a free member
 
-        QVERIFY(m_messages.empty());
+        QVERIFY(m_recorder->messages.empty());
         QCOMPARE(m_beeps, 0);
         QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);
         QCOMPARE(w->lcd_total->value(), QStringLiteral("0"));
@@ -386,24 +356,25 @@ private Q_SLOTS:
         QVERIFY(w);
 
         QCOMPARE(messageTexts(), QStringList{kPackageFailed});
-        QCOMPARE(m_messages[0].caption, S("오류"));
-        QCOMPARE(m_messages[0].icon, ui::Icon::Error);
+        QCOMPARE(m_recorder->messages[0].caption, S("오류"));
+        QCOMPARE(m_recorder->messages[0].icon, ui::Icon::Error);
         // Shown by the start timer, about half a second after the window, not before it appears.
         if (realDelay)
-            QVERIFY2(m_messageTimes[0] - shownAt >= 300, qPrintable(QString::number(m_messageTimes[0] - shownAt)));
+            QVERIFY2(m_recorder->times[0] - shownAt >= 300,
+                     qPrintable(QString::number(m_recorder->times[0] - shownAt)));
         QCOMPARE(w->JCUST.file_id, fileIdAfter);
         QVERIFY(w->S.RECOMMEND_JOHAP.empty());
-        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("temp.mst"))));
+        QVERIFY(!QFile::exists(m_env->folder.filePath(QStringLiteral("temp.mst"))));
         // The panels were enabled by the same tick before the download.
         QVERIFY(w->RzTabControl1->isEnabled());
 
         // Without a package no recommendation is asked for and no dialog is offered.
-        m_messages.clear();
+        m_recorder->messages.clear();
         const int gets = m_service->requestCount(service::Endpoint::RecommendGet);
         QVERIFY(Extract(*w));
         QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);
         QCOMPARE(m_beeps, 0);
-        QVERIFY(m_messages.empty());
+        QVERIFY(m_recorder->messages.empty());
     }
 
     void recommendGet_data()
@@ -449,14 +420,14 @@ private Q_SLOTS:
         QCOMPARE(m_beeps, 0);
         if (warned) {
             QCOMPARE(messageTexts(), QStringList{kServerProblem});
-            QCOMPARE(m_messages[0].caption, S("알림"));
-            QCOMPARE(m_messages[0].icon, ui::Icon::Warning);
+            QCOMPARE(m_recorder->messages[0].caption, S("알림"));
+            QCOMPARE(m_recorder->messages[0].icon, ui::Icon::Warning);
         } else {
-            QVERIFY(m_messages.empty());
+            QVERIFY(m_recorder->messages.empty());
         }
         QCOMPARE(w->lcd_total->value(), QStringLiteral("0"));
         QCOMPARE(m_service->recommendReports().size(), reports);
-        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("get.tmp"))));
+        QVERIFY(!QFile::exists(m_env->folder.filePath(QStringLiteral("get.tmp"))));
     }
 
     void poolChecksComeFirst()
@@ -471,27 +442,27 @@ private Q_SLOTS:
         w->edit_sno->setValue(6);
         w->edit_eno->setValue(6);
         QVERIFY(Extract(*w));
-        QCOMPARE(m_messages.size(), size_t(1));
-        QCOMPARE(m_messages[0].caption, S("문의"));
-        QCOMPARE(m_messages[0].buttons, ui::Buttons::YesNo);
-        QVERIFY(m_messages[0].text.startsWith(S("전문가 추천번호는 개인적인 자료를")));
+        QCOMPARE(m_recorder->messages.size(), size_t(1));
+        QCOMPARE(m_recorder->messages[0].caption, S("문의"));
+        QCOMPARE(m_recorder->messages[0].buttons, ui::Buttons::YesNo);
+        QVERIFY(m_recorder->messages[0].text.startsWith(S("전문가 추천번호는 개인적인 자료를")));
         QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);
         QCOMPARE(m_beeps, 0);
 
         // Five pool numbers for at least six: refused before anything else.
-        m_messages.clear();
+        m_recorder->messages.clear();
         w->no_check->setChecked(6, false); // number 7
         w->no_checkChange();
         QCOMPARE(w->LCD991->value(), QStringLiteral("5"));
         QVERIFY(Extract(*w));
         QCOMPARE(messageTexts(),
                  QStringList{S("조합으로 구성할 숫자가 부족합니다.\n구성할 숫자를 다시 선택해주세요 !")});
-        QCOMPARE(m_messages[0].caption, S("문의"));
-        QCOMPARE(m_messages[0].icon, ui::Icon::Error);
+        QCOMPARE(m_recorder->messages[0].caption, S("문의"));
+        QCOMPARE(m_recorder->messages[0].icon, ui::Icon::Error);
         QCOMPARE(m_service->requestCount(service::Endpoint::RecommendGet), gets);
 
         // Five numbers are enough for edit_sno 5.
-        m_messages.clear();
+        m_recorder->messages.clear();
         w->edit_sno->setValue(5);
         w->edit_eno->setValue(5);
         AnswerModeDialogWith("btn_modal4");
@@ -504,14 +475,12 @@ private Q_SLOTS:
     // shows the download's progress, holds the extraction button, and closes at once when asked.
     void stallingServiceLeavesTheWindowResponsive()
     {
-        server::SetTransferLimitsForTests(server::TransferLimits{2000, 60000, 60, 64 << 20});
-        auto restore = qScopeGuard([] { server::SetTransferLimitsForTests({2000, 5000, 2, 64 << 20}); });
         service::FaultSettings hang;
         hang.fault = service::Fault::Hang;
         hang.hangMs = 30000;
         m_service->setFault(service::Endpoint::Package, hang);
 
-        auto w = open(QStringLiteral("full5"), QStringLiteral("pass5"));
+        auto w = open(QStringLiteral("full5"), QStringLiteral("pass5"), nullptr, testsupport::kPatientLimits);
         QVERIFY(w);
         w->ProgressDelay->setInterval(0);
         QTRY_VERIFY(!w->Timer1->isActive());
@@ -522,20 +491,9 @@ private Q_SLOTS:
         QCOMPARE(w->panel_progress->text(), S("간편 조합 받는 중"));
         QVERIFY(!w->panel_progress->cancellable());
 
-        int paints = 0;
-        struct PaintCounter : QObject {
-            int* n;
-            explicit PaintCounter(int* count) : n(count) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    ++*n;
-                return false;
-            }
-        } counter(&paints);
-        w->installEventFilter(&counter);
+        testsupport::PaintCounter paints(w.get());
         w->update();
-        QTRY_VERIFY(paints > 0);
+        QTRY_VERIFY(paints.count() > 0);
         w->edit_sno->setValue(2); // the panels take input meanwhile
         QCOMPARE(w->edit_sno->value(), 2);
 
@@ -545,9 +503,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
         QVERIFY2(closing.elapsed() < 4000, qPrintable(QString::number(closing.elapsed())));
         QVERIFY(!w->Busy());
-        QVERIFY(m_messages.empty()); // a cancelled download is no failure to report
-        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("temp.mst"))));
-        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("config.ini")))); // the close ran
+        QVERIFY(m_recorder->messages.empty()); // a cancelled download is no failure to report
+        QVERIFY(!QFile::exists(m_env->folder.filePath(QStringLiteral("temp.mst"))));
+        QVERIFY(QFile::exists(m_env->folder.filePath(QStringLiteral("config.ini")))); // the close ran
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -567,7 +525,7 @@ private Q_SLOTS:
         QVERIFY(!w->btn_process->isEnabled());
         w->close();
         QTRY_VERIFY(!w->isVisible());
-        QVERIFY(m_messages.empty());
+        QVERIFY(m_recorder->messages.empty());
     }
 };
 

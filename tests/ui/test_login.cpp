@@ -4,13 +4,10 @@
 #include "u_login.h"
 
 #include "checksum.h"
-#include "config.h"
 #include "dialogs.h"
 #include "inifile.h"
 #include "login.h"
-#include "paths.h"
-#include "service_double.h"
-#include "transfer.h"
+#include "window_support.h"
 #include "window_test_main.h"
 
 #include <QApplication>
@@ -51,15 +48,19 @@ class TestLogin : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<service::ServiceDouble> m_service;
+    std::unique_ptr<testsupport::ServiceWindows> m_env;
+    std::unique_ptr<testsupport::MessageRecorder> m_recorder;
+    service::ServiceDouble* m_service = nullptr; // m_env's
     quint32 m_crc = 0;
-    std::vector<ui::MessageRequest> m_messages;
     QStringList m_opened;
 
-    std::unique_ptr<Tfrm_login> makeWindow()
+    std::unique_ptr<Tfrm_login> makeWindow(const server::TransferLimits& limits = testsupport::kAnswerLimits)
     {
-        auto w = std::make_unique<Tfrm_login>();
+        return makeWindowFor(m_env->endpoint(limits));
+    }
+    std::unique_ptr<Tfrm_login> makeWindowFor(const server::Endpoint& endpoint)
+    {
+        auto w = std::make_unique<Tfrm_login>(endpoint);
         w->show();
         w->activateWindow();
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(w.get());
@@ -91,55 +92,40 @@ private:
                 return false;
         return true;
     }
-    QString userInfo() const { return m_dir.filePath(QStringLiteral("userinfo.ini")); }
-    QString scratch() const { return m_dir.filePath(QStringLiteral("temp.tmp")); }
+    QString userInfo() const { return m_env->folder.filePath(QStringLiteral("userinfo.ini")); }
+    QString scratch() const { return m_env->folder.filePath(QStringLiteral("temp.tmp")); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        session::SetProgramFolderForTests(m_dir.path());
-        // A stand-in for the program's own file, so the checksum is known.
-        const QString program = m_dir.filePath(QStringLiteral("quibrant"));
-        QFile f(program);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("the program's own bytes\n");
-        f.close();
-        session::SetProgramFileForTests(program);
-        m_crc = server::ProgramChecksum(program);
+        // A stand-in for the program's own file, so the checksum is known; a wrong checksum would
+        // be refused.
+        m_env = std::make_unique<testsupport::ServiceWindows>();
+        QString why;
+        QVERIFY2(m_env->start(&why, QByteArrayLiteral("the program's own bytes\n")), qPrintable(why));
+        m_service = &m_env->service;
+        m_crc = server::ProgramChecksum(m_env->programFile);
+        m_service->setExpectedChecksum(m_crc);
 
-        service::ServiceOptions options;
-        options.expectedChecksum = m_crc; // a wrong checksum would be refused
-        m_service = std::make_unique<service::ServiceDouble>(options);
-        QVERIFY2(m_service->errorString().isEmpty(), qPrintable(m_service->errorString()));
-        QVERIFY(m_service->start());
-        server::SetServiceBaseUrlForTests(m_service->baseUrl());
-        server::SetTransferLimitsForTests(server::TransferLimits{1000, 1500, 1, 1 << 20});
-
-        ui::SetMessageHook([this](const ui::MessageRequest& r) {
-            m_messages.push_back(r);
-            return ui::Answer::Ok;
-        });
+        m_recorder = std::make_unique<testsupport::MessageRecorder>();
+        m_recorder->questionAnswer = ui::Answer::Ok;
         Tfrm_login::SetOpenUrlHookForTests([this](const QString& url) { m_opened.append(url); });
     }
 
     void init()
     {
-        m_messages.clear();
+        m_recorder->clear();
         m_opened.clear();
         m_service->clearFaults();
         QFile::remove(userInfo());
-        server::SetServiceBaseUrlForTests(m_service->baseUrl());
     }
 
     void cleanupTestCase()
     {
-        ui::SetMessageHook({});
         Tfrm_login::SetOpenUrlHookForTests({});
-        server::SetServiceBaseUrlForTests(QString());
-        session::SetProgramFolderForTests(QString());
-        session::SetProgramFileForTests(QString());
-        m_service->stop();
+        m_recorder.reset();
+        m_service = nullptr;
+        m_env.reset();
     }
 
     void layout()
@@ -256,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(w->JCUST.level, expected.level);
         QVERIFY(w->JCUST == expected);
         QVERIFY(allControlsEnabled(*w));
-        QVERIFY(m_messages.empty());
+        QVERIFY(m_recorder->messages.empty());
         QVERIFY(!QFile::exists(scratch()));
         QCOMPARE(m_service->loginRequests().constLast(), id + u'|' + pw + u'|' + server::ChecksumText(m_crc));
     }
@@ -300,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
         QVERIFY(child<QWidget>(*w, "edit_id")->hasFocus());
         QVERIFY(allControlsEnabled(*w));
-        QVERIFY(m_messages.empty());
+        QVERIFY(m_recorder->messages.empty());
     }
 
     void errorAnswers_data()
@@ -349,10 +335,10 @@ private Q_SLOTS:
         QVERIFY(Login(*w));
 
         QCOMPARE(status(*w), statusText);
-        QCOMPARE(m_messages.size(), size_t(1));
-        QCOMPARE(m_messages[0].text, message);
-        QCOMPARE(m_messages[0].caption, S("알림"));
-        QCOMPARE(m_messages[0].icon, ui::Icon::Warning);
+        QCOMPARE(m_recorder->messages.size(), size_t(1));
+        QCOMPARE(m_recorder->messages[0].text, message);
+        QCOMPARE(m_recorder->messages[0].caption, S("알림"));
+        QCOMPARE(m_recorder->messages[0].icon, ui::Icon::Warning);
         QCOMPARE(m_opened, opensHomePage ? QStringList{m_service->baseUrl()} : QStringList{});
         QVERIFY(w->isVisible());
         QCOMPARE(w->result(), 0);
@@ -380,17 +366,21 @@ private Q_SLOTS:
     {
         QFETCH(int, fault);
         service::ServiceDouble closed;
+        // A hanging service is waited out on short limits; the size bound is 1 MiB.
+        server::Endpoint endpoint =
+            m_env->endpoint(fault == int(service::Fault::Hang) ? testsupport::kStallLimits
+                                                               : server::TransferLimits{5000, 30000, 0, 1 << 20});
         if (fault < 0) {
             QVERIFY(closed.start());
             closed.stop();
-            server::SetServiceBaseUrlForTests(closed.baseUrl());
+            endpoint = testsupport::TestEndpoint(closed);
         } else {
             service::FaultSettings f;
             f.fault = service::Fault(fault);
-            f.oversizedBytes = 4u << 20; // above the test's 1 MiB limit
+            f.oversizedBytes = 4u << 20; // above the 1 MiB limit
             m_service->setFault(service::Endpoint::Login, f);
         }
-        auto w = makeWindow();
+        auto w = makeWindowFor(endpoint);
         typeLogin(*w, QStringLiteral("cond3"), QStringLiteral("pass3"));
         const TCUST_INFO before = w->JCUST;
         QVERIFY(Login(*w));
@@ -400,7 +390,7 @@ private Q_SLOTS:
         QVERIFY(allControlsEnabled(*w));
         QVERIFY(child<QWidget>(*w, "edit_id")->hasFocus());
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        QVERIFY(m_messages.empty());
+        QVERIFY(m_recorder->messages.empty());
         QVERIFY(w->JCUST == before); // nothing was read: the record is untouched
         QVERIFY(!QFile::exists(scratch()));
     }
@@ -444,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(status(*w), S("서버와 연결중입니다."));
         w->btn_loginClick(); // a second press while it waits sends nothing more
         QTRY_VERIFY(!w->ExchangeRunning());
-        QCOMPARE(m_messages.size(), size_t(1));
+        QCOMPARE(m_recorder->messages.size(), size_t(1));
         QVERIFY(allControlsEnabled(*w));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
@@ -453,31 +443,18 @@ private Q_SLOTS:
     // scrolls) and closes at once when asked, cancelling the request.
     void stallingServiceLeavesTheWindowResponsive()
     {
-        server::SetTransferLimitsForTests(server::TransferLimits{1000, 60000, 60, 1 << 20});
-        auto restore = qScopeGuard([] { server::SetTransferLimitsForTests({1000, 1500, 1, 1 << 20}); });
         service::FaultSettings hang;
         hang.fault = service::Fault::Hang;
         hang.hangMs = 30000;
         m_service->setFault(service::Endpoint::Login, hang);
 
-        auto w = makeWindow();
+        auto w = makeWindow(testsupport::kPatientLimits);
         typeLogin(*w, QStringLiteral("cond3"), QStringLiteral("pass3"));
-        int paints = 0;
-        struct PaintCounter : QObject {
-            int* n;
-            explicit PaintCounter(int* count) : n(count) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    ++*n;
-                return false;
-            }
-        } counter(&paints);
-        child<QWidget>(*w, "mess_panel")->installEventFilter(&counter);
+        testsupport::PaintCounter paints(child<QWidget>(*w, "mess_panel"));
         const int requests = m_service->requestCount(service::Endpoint::Login);
         w->btn_loginClick();
         QTRY_VERIFY(m_service->requestCount(service::Endpoint::Login) > requests); // accepted, not answered
-        QTRY_VERIFY(paints >= 3);
+        QTRY_VERIFY(paints.count() >= 3);
         QVERIFY(w->ExchangeRunning());
 
         QElapsedTimer closing;
@@ -488,7 +465,7 @@ private Q_SLOTS:
         QVERIFY(QApplication::overrideCursor() == nullptr);
         w.reset(); // waits for the cancelled request to stop
         QVERIFY2(closing.elapsed() < 4000, qPrintable(QString::number(closing.elapsed())));
-        QVERIFY(m_messages.empty());
+        QVERIFY(m_recorder->messages.empty());
         QVERIFY(!QFile::exists(scratch()));
     }
 

@@ -2,7 +2,7 @@
 // expert/user switch and the enabling of inputs.
 
 #include "savedsettings.h"
-#include "test_main_support.h"
+#include "main_window_harness.h"
 #include "w_checklist.h"
 #include "w_lcd.h"
 #include "w_progress.h"
@@ -366,10 +366,12 @@ void TestMainPanels::levelGating()
         QVERIFY(!w().edit_grp6_s1->isEnabled());
     }
     // The start timer runs the gating once.
-    h->make();
+    ui::ProgramSetup atOnce = MainWindowHarness::QuietSetup();
+    atOnce.startDelay = std::chrono::milliseconds(0);
+    h->make({}, atOnce);
+    QVERIFY(w().Timer1->isActive());
     w().JCUST = Member(3);
     QVERIFY(!w().RzTabControl1->isEnabled());
-    w().Timer1->start();
     QTRY_VERIFY(w().RzTabControl1->isEnabled());
     QVERIFY(!w().Timer1->isActive());
 }

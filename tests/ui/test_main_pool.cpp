@@ -1,7 +1,7 @@
 // The number pool of the main window: clicks, the count on LCD991, the right-click menu, the
 // initial pool from the expert numbers and the expert-number button.
 
-#include "test_main_support.h"
+#include "main_window_harness.h"
 #include "w_checklist.h"
 #include "w_lcd.h"
 #include "window_test_main.h"

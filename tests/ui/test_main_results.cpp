@@ -2,11 +2,10 @@
 // sample, the header sort, the condition search run from the panels to the grid and its messages
 // (its scan off the GUI thread, with progress and cancel), and the save of the shown lines.
 
-#include "config.h"
 #include "display.h"
 #include "sample.h"
 #include "service_double.h"
-#include "test_main_support.h"
+#include "main_window_harness.h"
 #include "w_grid.h"
 #include "w_lcd.h"
 #include "w_progress.h"
@@ -108,9 +107,9 @@ private Q_SLOTS:
 
 private:
     Tfrm_main& w() { return *h->window; }
-    Tfrm_main& shown(TCUST_INFO rec)
+    Tfrm_main& shown(TCUST_INFO rec, const ui::ProgramSetup& setup = MainWindowHarness::QuietSetup())
     {
-        h->make(rec);
+        h->make(rec, setup);
         w().ApplyUserLevel();
         w().show();
         [[maybe_unused]] bool exposed = QTest::qWaitForWindowExposed(&w());
@@ -549,8 +548,8 @@ void TestMainResults::packageResultsAreReportedFullTableNot()
 {
     service::ServiceDouble service;
     QVERIFY(service.start());
-    server::SetServiceBaseUrlForTests(service.baseUrl());
-    auto restore = qScopeGuard([] { server::SetServiceBaseUrlForTests(QString()); });
+    ui::ProgramSetup setup = MainWindowHarness::QuietSetup();
+    setup.endpoint = testsupport::TestEndpoint(service);
 
     TCUST_INFO rec = Member(5);
     rec.login_id = QStringLiteral("member5");
@@ -558,7 +557,7 @@ void TestMainResults::packageResultsAreReportedFullTableNot()
     rec.recommend_johap_no = 12;
     rec.cut_lotto_no = 1100;
     rec.view_recno = 10;
-    shown(rec);
+    shown(rec, setup);
     openConditions();
     // Shown from the package: the shown lines go to the service in display order, memo_send is used up.
     QStringList reported;
@@ -685,20 +684,9 @@ void TestMainResults::longSearchShowsItsProgress()
     QCOMPARE(w().btn_save->geometry(), QRect(327, 590, 315, 51));
     QTRY_VERIFY(strip->progress() > 0);
     // The window paints while the scan runs.
-    int paints = 0;
-    struct PaintCounter : QObject {
-        int* n;
-        explicit PaintCounter(int* count) : n(count) {}
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++*n;
-            return false;
-        }
-    } counter(&paints);
-    strip->installEventFilter(&counter);
+    testsupport::PaintCounter paints(strip);
     strip->update();
-    QTRY_VERIFY(paints > 0);
+    QTRY_VERIFY(paints.count() > 0);
     QVERIFY(w().SearchRunning());
     w().CancelSearch();
     QTRY_VERIFY(!w().Busy());

@@ -1,9 +1,10 @@
 // The main window's script and saved settings: the script written into memo_copy, config.ini
 // round trips through the controls, the load consequences and a save that fails.
 
+#include "faults.h"
 #include "inifile.h"
 #include "savedsettings.h"
-#include "test_main_support.h"
+#include "main_window_harness.h"
 #include "w_checklist.h"
 #include "w_spinedit.h"
 #include "window_test_main.h"
@@ -250,9 +251,11 @@ void TestMainSettings::failedSaveIsReportedAndWindowCloses()
     h->messages.clear();
     started();
     w().chk_grp2[0]->setChecked(false);
-    conditions::IniFile::SetFailWriteAfterForTests(10);
-    w().close();
-    conditions::IniFile::SetFailWriteAfterForTests(-1);
+    {
+        testsupport::FileSizeLimit full(10); // the disk fills up after the first ten bytes
+        QVERIFY(full.ok());
+        w().close();
+    }
     QCOMPARE(h->messages.size(), size_t(1));
     QCOMPARE(readConfig(), QByteArray("[data]\r\nchk_grp2_1=1\r\n"));
 }

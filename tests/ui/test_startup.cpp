@@ -1,16 +1,13 @@
 // The program's start and end: caption texts, the login hand-over, the start timer's level gating,
 // the close, and the application object's last-resort error report. Runs under ui::Application.
 
-#include "config.h"
 #include "dialogs.h"
-#include "paths.h"
-#include "service_double.h"
 #include "startup.h"
-#include "transfer.h"
 #include "u_login.h"
 #include "u_main.h"
 #include "w_spinedit.h"
 #include "w_tabpanel.h"
+#include "window_support.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -56,54 +53,38 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_program;
-    std::unique_ptr<service::ServiceDouble> m_service;
-    std::vector<ui::MessageRequest> m_messages;
+    std::unique_ptr<testsupport::ServiceWindows> m_env;
+    std::unique_ptr<testsupport::MessageRecorder> m_recorder;
 
-    std::unique_ptr<Tfrm_main> openAs(const QString& id, const QString& pw)
+    // The start as a member; the start timer ticks at the first turn of the event loop after it.
+    std::unique_ptr<Tfrm_main> openAs(const QString& id, const QString& pw,
+                                      std::chrono::milliseconds startDelay = std::chrono::milliseconds(0))
     {
         ui::StartHooks hooks;
         hooks.loginShown = [&](Tfrm_login& login) { ui::SubmitLogin(login, id, pw); };
-        return ui::OpenMainWindow(hooks);
+        return ui::OpenMainWindow(m_env->setup(startDelay), hooks);
     }
-    QString config() const { return m_dir.filePath(QStringLiteral("config.ini")); }
+    QString config() const { return m_env->folder.filePath(QStringLiteral("config.ini")); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        session::SetProgramFolderForTests(m_dir.path());
-        m_program = m_dir.filePath(QStringLiteral("quibrant"));
-        QFile f(m_program);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("program bytes\n");
-        f.close();
-        session::SetProgramFileForTests(m_program);
-
-        m_service = std::make_unique<service::ServiceDouble>();
-        QVERIFY(m_service->start());
-        server::SetServiceBaseUrlForTests(m_service->baseUrl());
-        server::SetTransferLimitsForTests(server::TransferLimits{2000, 5000, 2, 64 << 20});
-        ui::SetMessageHook([this](const ui::MessageRequest& r) {
-            m_messages.push_back(r);
-            return ui::Answer::Ok;
-        });
+        m_env = std::make_unique<testsupport::ServiceWindows>();
+        QString why;
+        QVERIFY2(m_env->start(&why), qPrintable(why));
+        m_recorder = std::make_unique<testsupport::MessageRecorder>();
     }
 
     void init()
     {
-        m_messages.clear();
+        m_recorder->clear();
         QFile::remove(config());
     }
 
     void cleanupTestCase()
     {
-        ui::SetMessageHook({});
-        server::SetServiceBaseUrlForTests(QString());
-        session::SetProgramFolderForTests(QString());
-        session::SetProgramFileForTests(QString());
-        m_service->stop();
+        m_recorder.reset();
+        m_env.reset();
     }
 
     void nicknameText_data()
@@ -130,7 +111,7 @@ private Q_SLOTS:
 
     void fileDateText()
     {
-        const QString path = m_dir.filePath(QStringLiteral("dated"));
+        const QString path = m_env->folder.filePath(QStringLiteral("dated"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
         // Local time with odd seconds: the DOS time keeps two-second steps.
@@ -143,7 +124,7 @@ private Q_SLOTS:
         f.close();
         QCOMPARE(ui::FileDateText(path), QStringLiteral("1980-01-01 00:00:00"));
 
-        QCOMPARE(ui::FileDateText(m_dir.filePath(QStringLiteral("missing"))), QString());
+        QCOMPARE(ui::FileDateText(m_env->folder.filePath(QStringLiteral("missing"))), QString());
     }
 
     void quittingAtTheLoginCreatesNoMainWindow_data()
@@ -166,7 +147,7 @@ private Q_SLOTS:
             else
                 login.close();
         };
-        std::unique_ptr<Tfrm_main> w = ui::OpenMainWindow(hooks);
+        std::unique_ptr<Tfrm_main> w = ui::OpenMainWindow(m_env->setup(), hooks);
         QVERIFY(!w);
         QCOMPARE(CountTopLevel<Tfrm_main>(), 0);
         QCOMPARE(CountTopLevel<Tfrm_login>(), 0);
@@ -197,12 +178,12 @@ private Q_SLOTS:
         QFETCH(QString, nickname);
         QFETCH(QString, fixBox);
         QFETCH(QString, coolBox);
-        QFile program(m_program);
+        QFile program(m_env->programFile);
         QVERIFY(program.open(QIODevice::ReadWrite));
         QVERIFY(program.setFileTime(QDateTime(QDate(2024, 6, 7), QTime(9, 30, 41)), QFileDevice::FileModificationTime));
         program.close();
 
-        std::unique_ptr<Tfrm_main> w = openAs(id, pw);
+        std::unique_ptr<Tfrm_main> w = openAs(id, pw, ui::kStartDelay);
         QVERIFY(w);
         QCOMPARE(CountTopLevel<Tfrm_login>(), 0); // freed after the hand-over
         QCOMPARE(w->windowTitle(), S("QUIBRANT 간편추출 (2024-06-07 09:30:40) - [") + nickname + S("]님"));
@@ -247,15 +228,15 @@ private Q_SLOTS:
             ini.write("[data]\r\nedit_eno=4\r\n");
         }
 
+        // The tick comes at the first turn of the event loop (test_extract keeps one start with the
+        // real delay); until then the design state, whatever the level.
         std::unique_ptr<Tfrm_main> w = openAs(id, pw);
         QVERIFY(w);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        // Until the tick: the design state, whatever the level.
+        QVERIFY(w->Timer1->isActive());
         QVERIFY(!w->RzTabControl1->isEnabled());
         QCOMPARE(w->edit_eno->value(), 5);
 
-        w->Timer1->start(0); // the tick now (test_extract keeps one start with the real delay)
+        w->show();
         QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive() && !w->Busy(), 5000);
         QCOMPARE(w->RzTabControl1->isEnabled(), panelsAfterTick);
         QCOMPARE(w->RzTabControl7->isEnabled(), panelsAfterTick);
@@ -268,7 +249,6 @@ private Q_SLOTS:
     {
         std::unique_ptr<Tfrm_main> w = openAs(QStringLiteral("full5"), QStringLiteral("pass5"));
         QVERIFY(w);
-        w->Timer1->start(0);
         w->show();
         QTRY_VERIFY_WITH_TIMEOUT(!w->S.RECOMMEND_JOHAP.empty() && !w->Busy(), 5000);
         w->edit_eno->setValue(3);
@@ -288,8 +268,6 @@ private Q_SLOTS:
         std::function<void()> closeMainWhenReady = [&] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* m = qobject_cast<Tfrm_main*>(top); m && m->isVisible()) {
-                    if (m->Timer1->isActive() && m->Timer1->interval() > 0)
-                        m->Timer1->start(0);
                     if (m->Timer1->isActive() || m->Busy())
                         break;
                     sawMain = true;
@@ -303,7 +281,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, &app, closeMainWhenReady);
             ui::SubmitLogin(login, QStringLiteral("cond3"), QStringLiteral("pass3"));
         };
-        QCOMPARE(ui::RunProgram(app, hooks), 0);
+        QCOMPARE(ui::RunProgram(app, m_env->setup(), hooks), 0);
         QVERIFY(sawMain);
         QCOMPARE(CountTopLevel<Tfrm_main>(), 0);
         QVERIFY(QFile::exists(config())); // FormClose ran
@@ -312,20 +290,20 @@ private Q_SLOTS:
     void uncaughtExceptionReachesTheErrorReport()
     {
         QVERIFY(dynamic_cast<ui::Application*>(QCoreApplication::instance()));
-        QFile::remove(m_dir.filePath(QStringLiteral("error.log")));
+        QFile::remove(m_env->folder.filePath(QStringLiteral("error.log")));
         ThrowingObject target;
         target.setObjectName(QStringLiteral("faulty"));
 
         QEvent direct(QEvent::User);
         QVERIFY(!QCoreApplication::sendEvent(&target, &direct));
         QCoreApplication::postEvent(&target, new QEvent(QEvent::User)); // through the event loop
-        QTRY_COMPARE(m_messages.size(), size_t(2));
-        for (const ui::MessageRequest& m : m_messages) {
+        QTRY_COMPARE(m_recorder->messages.size(), size_t(2));
+        for (const ui::MessageRequest& m : m_recorder->messages) {
             QCOMPARE(m.caption, S("오류 보고"));
             QVERIFY(m.text.contains(QStringLiteral("broken handler")));
             QVERIFY(m.text.contains(QStringLiteral("faulty")));
         }
-        QFile log(m_dir.filePath(QStringLiteral("error.log")));
+        QFile log(m_env->folder.filePath(QStringLiteral("error.log")));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(log.readAll().count("broken handler"), 2);
     }

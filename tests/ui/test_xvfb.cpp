@@ -3,21 +3,18 @@
 // the server's screen in which the grid's text and the save box must be visible. The pictures are
 // written beside this test in the build folder. Without Xvfb the test is skipped (exit code 77).
 
-#include "config.h"
 #include "desktop.h"
 #include "dialogs.h"
-#include "paths.h"
 #include "pixel_checks.h"
-#include "service_double.h"
 #include "settings.h"
 #include "startup.h"
-#include "transfer.h"
 #include "u_login.h"
 #include "u_main.h"
 #include "w_grid.h"
 #include "w_lcd.h"
 #include "w_spinedit.h"
 #include "w_tabpanel.h"
+#include "window_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -122,9 +119,8 @@ class TestXvfb : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<service::ServiceDouble> m_service;
-    QStringList m_messages;
+    std::unique_ptr<testsupport::ServiceWindows> m_env;
+    std::unique_ptr<testsupport::MessageRecorder> m_recorder;
 
     static QString Shot(const QString& name) { return QDir(QCoreApplication::applicationDirPath()).filePath(name); }
 
@@ -132,30 +128,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        QVERIFY(m_dir.isValid());
-        session::SetProgramFolderForTests(m_dir.path());
-        const QString program = m_dir.filePath(QStringLiteral("quibrant"));
-        QFile f(program);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("program bytes\n");
-        f.close();
-        session::SetProgramFileForTests(program);
-        m_service = std::make_unique<service::ServiceDouble>();
-        QVERIFY(m_service->start());
-        server::SetServiceBaseUrlForTests(m_service->baseUrl());
-        ui::SetMessageHook([this](const ui::MessageRequest& r) {
-            m_messages << r.text;
-            return r.buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
-        });
+        m_env = std::make_unique<testsupport::ServiceWindows>();
+        QString why;
+        QVERIFY2(m_env->start(&why), qPrintable(why));
+        m_recorder = std::make_unique<testsupport::MessageRecorder>();
     }
 
     void cleanupTestCase()
     {
-        ui::SetMessageHook({});
-        server::SetServiceBaseUrlForTests(QString());
-        session::SetProgramFolderForTests(QString());
-        session::SetProgramFileForTests(QString());
-        m_service->stop();
+        m_recorder.reset();
+        m_env.reset();
     }
 
     void loginSearchAndGrid()
@@ -184,7 +166,7 @@ private Q_SLOTS:
             if (login.isVisible())
                 login.done(Tfrm_login::mrNo);
         };
-        std::unique_ptr<Tfrm_main> w = ui::OpenMainWindow(hooks);
+        std::unique_ptr<Tfrm_main> w = ui::OpenMainWindow(m_env->setup(), hooks);
         QVERIFY2(w, "the login did not let cond3 in");
         QVERIFY2(boxFrame >= 4 * (ui::PictureCheckBox::kBoxSize - 1), qPrintable(QString::number(boxFrame)));
         QVERIFY2(boxTick >= 6, qPrintable(QString::number(boxTick)));
@@ -204,7 +186,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w->grid_viewdata->dataRowCount() > 10 && w->lcd_total->value() != QStringLiteral("0"),
                                  120000);
         QTRY_VERIFY_WITH_TIMEOUT(w->btn_process->isEnabled(), 120000);
-        QVERIFY2(!m_messages.isEmpty(), "no message after the search");
+        QVERIFY2(!m_recorder->messages.empty(), "no message after the search");
 
         // Sorted by the sum through a real click on its header; the second row selected by a click.
         QHeaderView* header = w->grid_viewdata->horizontalHeader();

@@ -1,7 +1,7 @@
 #include "service_double.h"
 
 #include "codec.h"
-#include "config.h"
+#include "endpoint.h"
 #include "package.h"
 
 #include <httplib.h>
@@ -277,7 +277,7 @@ struct ServiceDouble::Impl {
 ServiceDouble::ServiceDouble(ServiceOptions options) : d(std::make_unique<Impl>())
 {
     d->options = std::move(options);
-    d->sharedKey = d->options.sharedKey.isEmpty() ? server::SharedKey() : d->options.sharedKey;
+    d->sharedKey = d->options.sharedKey.isEmpty() ? server::BuiltInEndpoint().sharedKey : d->options.sharedKey;
     const QString dir = d->options.dataDir.isEmpty() ? DefaultDataDir() : d->options.dataDir;
     if (!LoadServiceData(QDir(dir).filePath(QStringLiteral("members.txt")), d->data, &d->error))
         d->data = ServiceData{};

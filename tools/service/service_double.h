@@ -48,7 +48,7 @@ struct RecommendReport {
 struct ServiceOptions {
     QString dataDir;                         // folder with members.txt; empty = the one beside the sources
     QString certFile, keyFile;               // both set: serve HTTPS with this certificate
-    QString sharedKey;                       // empty = server::SharedKey()
+    QString sharedKey;                       // empty = the program's built-in key
     std::optional<quint32> expectedChecksum; // unset: any 8-digit checksum is accepted
 };
 

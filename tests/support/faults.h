@@ -11,7 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace faults {
+namespace testsupport {
 
 // While alive, no write may take a file beyond `bytes` bytes: the write fails with EFBIG
 // instead of raising SIGXFSZ, as on a full disk. Only the soft limit is lowered, so it is
@@ -43,9 +43,9 @@ private:
 
 // Permission bits do not stop root (the tests run as root in CI): a folder path that passes
 // through a regular file can hold nothing for anyone (ENOTDIR).
-inline QString UnwritableFolder(const QTemporaryDir& dir)
+inline QString UnwritableFolder(const QString& folder)
 {
-    const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
+    const QString blocker = folder + QStringLiteral("/not-a-folder");
     QFile f(blocker);
     if (f.open(QIODevice::WriteOnly))
         f.write("x");
@@ -75,4 +75,4 @@ inline bool WriteAll(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-} // namespace faults
+} // namespace testsupport

@@ -1,0 +1,24 @@
+#pragma once
+// What the windows are given from outside instead of reading globals: the service endpoint (a copy
+// goes with every request they start on another thread) and the delay of the main window's start
+// timer.
+
+#include "endpoint.h"
+
+#include <chrono>
+#include <optional>
+
+namespace ui {
+
+// The start timer's designed interval.
+inline constexpr std::chrono::milliseconds kStartDelay{500};
+
+struct ProgramSetup {
+    // The service. The program passes server::BuiltInEndpoint(); a default value reaches nothing.
+    server::Endpoint endpoint;
+    // The main window's one-shot start timer (Timer1) fires this long after the window is made.
+    // nullopt: it is not started at all, and whoever made the window calls Timer1Timer itself.
+    std::optional<std::chrono::milliseconds> startDelay = kStartDelay;
+};
+
+} // namespace ui
