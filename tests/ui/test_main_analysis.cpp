@@ -4,7 +4,7 @@
 // window's results.
 
 #include "analysis.h"
-#include "test_main_support.h"
+#include "main_window_harness.h"
 #include "w_analysis.h"
 #include "w_checklist.h"
 #include "w_grid.h"
