@@ -919,9 +919,11 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
         range.end = end;
         range.sink = sink;
         range.hist.assign(sink.hist ? static_cast<size_t>(sink.required) + 1 : 0, 0);
-        range.alone.assign(
-            sink.alone ? p.groupMask.size() + (p.ratio ? 1 : 0) + (p.finalDigit ? 1 : 0) + (p.consecutive ? 1 : 0) : 0,
-            0);
+        range.alone.assign(sink.alone
+                               ? p.groupMask.size() + (p.ratio ? 1 : 0) + (p.finalDigit ? 1 : 0) +
+                                     (p.consecutive ? 1 : 0) + static_cast<size_t>(p.extra ? p.extra->count() : 0)
+                               : 0,
+                           0);
         range.sink.hist = range.hist.data();
         range.sink.alone = sink.alone ? range.alone.data() : nullptr;
         range.sink.found = &range.found;
