@@ -1,6 +1,7 @@
 // The search as one operation: what it returns, what it leaves in the state after a commit, a
 // roll-back, a cancel or a malformed script, and how it reports progress.
 
+#include "conditioncount.h"
 #include "engine.h"
 #include "literal_search.h"
 #include "pipeline.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using namespace search;
 
@@ -342,4 +344,68 @@ TEST(Pipeline, OneShotRunsFindTheSameAndCancelledOnesPutTheTableBack)
         CommitSearch(s, again);
         EXPECT_TRUE(s.ALL_JOHAP == records);
     }
+}
+
+// The full-table pass on any number of threads: the same found records, histogram, miss counts and
+// counts as on the calling thread alone, and a cancel from another thread stops it with the state
+// as it was. (Also the ThreadSanitizer run's test of the engine's threads.)
+TEST(Threads, SearchesAndCountsAgreeWhateverTheThreadCount)
+{
+    SearchRequest request = Request(Lines({"group|2|1|2|1", "01,02,03,04,05,06,07,08,09|0|1|2", "10,20,30,40|0|0|1",
+                                           "group|1|1|1|2", "11,13,15,17,19,21,23,25|0|1|3"}));
+    request.specials.expertSetting = true;
+    request.specials.fix_no = u"2,9,14,21,27,33,38,44";
+    request.specials.cool_no = u"5,12,17,23,30,36,41,45";
+    request.specials.ratio[1] = request.specials.ratio[2] = true;
+    request.specials.consecutive[1] = true;
+
+    struct Result {
+        SearchOutcome found, misses;
+        ConditionCount counts;
+    };
+    auto run = [&](int threads) {
+        Result r;
+        SearchState s;
+        SearchControl control;
+        control.threads = threads;
+        r.found = RunSearch(s, request, control);
+        SearchRequest misses = request;
+        misses.goal = SearchGoal::MissCounts;
+        r.misses = RunSearch(s, misses, control);
+        r.counts = CountFullTableConditions(request, CountGoal::PerCondition, control);
+        return r;
+    };
+    const Result one = run(1);
+    ASSERT_GT(one.found.found, 0);
+    for (int threads : {2, 7}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        const Result many = run(threads);
+        EXPECT_EQ(many.found.found, one.found.found);
+        EXPECT_TRUE(many.found.records == one.found.records);
+        EXPECT_EQ(many.found.histogram, one.found.histogram);
+        EXPECT_TRUE(many.misses.missCounts == one.misses.missCounts);
+        EXPECT_EQ(many.counts.found, one.found.found);
+        EXPECT_EQ(many.counts.alone, one.counts.alone);
+    }
+
+    SearchState s = StateWithResults();
+    std::atomic<bool> cancel{false};
+    std::atomic<int> reports{0};
+    SearchControl control;
+    control.threads = 4;
+    control.cancel = &cancel;
+    control.progress = [&](int) {
+        if (++reports == 2) // the scan waits here for the other thread's cancel
+            while (!cancel.load())
+                std::this_thread::yield();
+    };
+    std::thread canceller([&] {
+        while (reports.load() < 2)
+            std::this_thread::yield();
+        cancel = true;
+    });
+    const SearchOutcome stopped = RunSearch(s, request, control);
+    canceller.join();
+    EXPECT_EQ(stopped.status, SearchOutcome::Status::Cancelled);
+    ExpectStateWithResults(s);
 }
