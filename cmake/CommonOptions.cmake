@@ -10,7 +10,13 @@ target_compile_definitions(quibrant_options INTERFACE
   QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(quibrant_options INTERFACE
-    -Wall -Wextra -Wold-style-cast -Wnon-virtual-dtor -Wno-unused-parameter)
+    -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-qual -Wformat=2 -Wmissing-declarations
+    -Woverloaded-virtual -Wimplicit-fallthrough -Wundef -Wextra-semi -Wredundant-decls -Wdouble-promotion)
+  # GCC's narrowing and duplicate checks (clang's -Wconversion covers much more and is not used).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(quibrant_options INTERFACE
+      -Wconversion -Wduplicated-cond -Wduplicated-branches -Wlogical-op)
+  endif()
   if(QUIBRANT_WERROR)
     target_compile_options(quibrant_options INTERFACE -Werror)
   endif()

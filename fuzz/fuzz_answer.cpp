@@ -3,6 +3,8 @@
 // than it was given; the answer read from a file is applied the same as the lines given directly;
 // any byte text round-trips through MakeRequestKey and ReadAnswerLine.
 
+#include "fuzz_target.h"
+
 #include "codec.h"
 #include "login.h"
 

@@ -10,6 +10,8 @@
 // finite value or throws ExpressionError; TruncateToInt of that value agrees with a range check.
 // Anything else (another exception, a crash, a sanitizer report, a violated check) is a bug.
 
+#include "fuzz_target.h"
+
 #include "expression.h"
 
 #include <cmath>

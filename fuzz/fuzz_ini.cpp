@@ -7,6 +7,8 @@
 // them, and a value written under a key reads back as written. Anything else (a crash, a sanitizer
 // report, a violated check) is a bug.
 
+#include "fuzz_target.h"
+
 #include "inifile.h"
 #include "savedsettings.h"
 #include "settings.h"

@@ -12,6 +12,8 @@
 // the id sent; the error classification always has a message. Anything else (a crash, a sanitizer
 // report, a violated check) is a bug.
 
+#include "fuzz_target.h"
+
 #include "codec.h"
 #include "endpoint.h"
 #include "login.h"

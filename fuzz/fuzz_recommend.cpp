@@ -5,6 +5,8 @@
 // server problem is shown) with count 0. Anything
 // else (a crash, a sanitizer report, a violated check) is a bug.
 
+#include "fuzz_target.h"
+
 #include "codec.h"
 #include "login.h"
 #include "recommend.h"

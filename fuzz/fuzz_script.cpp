@@ -3,6 +3,8 @@
 // table (valid records and arbitrary bytes) without touching memory outside the engine's arrays,
 // and the fused and the separate paths agree on every miss count.
 
+#include "fuzz_target.h"
+
 #include "engine.h"
 #include "script.h"
 #include "textsplit.h"

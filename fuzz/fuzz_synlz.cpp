@@ -4,6 +4,8 @@
 // the declared length; the package reader agrees with the decoder; and any input, compressed by
 // our encoder, decodes back to itself.
 
+#include "fuzz_target.h"
+
 #include "package.h"
 #include "synlz.h"
 

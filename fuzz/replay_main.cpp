@@ -1,14 +1,14 @@
 // Runs a fuzz target over saved inputs (files, or every file in the folders given), so that the
 // seed corpus and every crash once found run as an ordinary test without the fuzzing engine.
 
+#include "fuzz_target.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size);
 
 namespace {
 int RunFile(const std::filesystem::path& p)

@@ -9,11 +9,13 @@
 #    login window has made the member's data folder.
 # --install also installs it with `apt-get install ./quibrant_*.deb` (needs root or sudo), starts
 # /usr/bin/quibrant the same way, and removes the package again unless it was installed before.
-# CMAKE OPTIONs go to the configure step, e.g. -DQUIBRANT_SERVICE_URL=https://www.example.org.
+# CMAKE OPTIONs go to the configure step: the real service's -DQUIBRANT_SERVICE_URL=https://...
+# and -DQUIBRANT_SHARED_KEY=..., or -DQUIBRANT_ALLOW_TEST_SERVICE=ON for a demonstration package
+# against the test service (a Release build refuses the test service otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
-quibrant_install_packaging_deps
+quibrant_install_for package
 
 install_check=no
 if [ "${1:-}" = --install ]; then
@@ -28,7 +30,8 @@ echo "== building the package in $build"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIBRANT_TESTS=OFF -DQUIBRANT_BENCH=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DQUIBRANT_GUI=ON -DQUIBRANT_TESTS=OFF -DQUIBRANT_BENCH=OFF -DQUIBRANT_SERVICE=OFF \
   "${launcher[@]}" \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@" >/dev/null

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
-quibrant_install_packaging_deps
+quibrant_install_for icons
 for size in 16 24 32 48 64 128 256; do
   rsvg-convert --width "$size" --height "$size" packaging/icons/quibrant.svg -o "packaging/icons/quibrant-$size.png"
 done

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Command-line behaviour of quibrant-cli: output format, exit statuses and one-line errors.
+#   test_cli.sh CLI EXAMPLES_DIR [scripts|settings|packages] [DRAWS_CSV]   (default: all three parts)
 set -uo pipefail
 cli="$1"
 examples="$2"
-draws_csv="$3"
+parts="${3:-scripts settings packages}"
+draws_csv="${4:-}" # the built-in draws table (data/draws.csv)
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 failures=0
@@ -19,16 +21,18 @@ one_line_error() {
   [ "$(wc -l <"$tmp/err")" -eq 1 ] && grep -q '^quibrant-cli: ' "$tmp/err"; check "$1: one-line error" $?
 }
 
-# --- scripts ---
+scripts() {
 expect_status "formula script" 0 "$cli" search --script "$examples/formula.script" --all
 found=$(head -1 "$tmp/out" | sed 's/^found //')
 [ "$(($(wc -l <"$tmp/out") - 1))" -eq "$found" ] && [ "$found" -gt 0 ]; check "--all prints every found line" $?
 grep -vq '^found' "$tmp/out" && ! grep -v '^found' "$tmp/out" | grep -qvE '^[0-9]{2}(,[0-9]{2}){5}$'; check "combination text format" $?
 sort -c <(tail -n +2 "$tmp/out") 2>/dev/null; check "--all lists in table order" $?
 
-"$cli" search --script "$examples/formula.script" --limit 7 --seed 5 >"$tmp/a"
-"$cli" search --script "$examples/formula.script" --limit 7 --seed 5 >"$tmp/b"
-"$cli" search --script "$examples/formula.script" --limit 7 --seed 6 >"$tmp/c"
+# Every record passes: a sample of 7 out of 8,145,060.
+printf 'group|1|0|1|1\n01|0|0|6\n' >"$tmp/every.script"
+"$cli" search --script "$tmp/every.script" --limit 7 --seed 5 >"$tmp/a"
+"$cli" search --script "$tmp/every.script" --limit 7 --seed 5 >"$tmp/b"
+"$cli" search --script "$tmp/every.script" --limit 7 --seed 6 >"$tmp/c"
 cmp -s "$tmp/a" "$tmp/b" && ! cmp -s "$tmp/a" "$tmp/c" && [ "$(wc -l <"$tmp/a")" -eq 8 ]; check "--seed repeats a sample, --limit bounds it" $?
 
 printf 'group|1|1|1|1\n01,02,03,04,05,06|0|6|6\n' >"$tmp/one.script"
@@ -56,7 +60,9 @@ printf 'group|1|1|1|1\n01|0|x|1\n' >"$tmp/field.script"
 expect_status "bad field" 2 "$cli" search --script "$tmp/field.script"
 grep -q 'line 2' "$tmp/err" && grep -q 'field 2' "$tmp/err"; check "error names line and field" $?
 
-# --- settings ---
+}
+
+settings() {
 printf '[data]\n' >"$tmp/design.ini"
 expect_status "print-script from a settings file" 0 "$cli" search --settings "$tmp/design.ini" --print-script
 # no keys: every box unchecked, every spin edit 1 -> bands, all 45 excluded, repeats, pool
@@ -175,11 +181,13 @@ one_line_error "search with malformed draws"
 expect_status "--draws goes with --settings" 2 "$cli" search --script "$examples/formula.script" --draws "$tmp/mine.csv"
 one_line_error "--draws goes with --settings"
 
-# --- packages ---
+}
+
+packages() {
 python3 - "$tmp/records" <<'PY'
 import sys, itertools, random
 random.seed(3)
-combos = random.sample(list(itertools.combinations(range(1, 46), 6))[:200000], 3000)
+combos = random.sample(list(itertools.islice(itertools.combinations(range(1, 46), 6), 200000)), 3000)
 open(sys.argv[1], 'wb').write(bytes(n for c in combos for n in c))
 PY
 expect_status "pack" 0 "$cli" pack "$tmp/records" "$tmp/pkg"
@@ -192,6 +200,14 @@ head -c 40 "$tmp/pkg" >"$tmp/cut"
 expect_status "damaged package" 2 "$cli" unpack "$tmp/cut" "$tmp/never"
 one_line_error "damaged package"
 [ ! -e "$tmp/never" ]; check "nothing written for a damaged package" $?
+}
+
+for part in $parts; do
+  case "$part" in
+    scripts | settings | packages) "$part" ;;
+    *) echo "unknown part $part"; exit 2 ;;
+  esac
+done
 
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed" >/dev/null
 [ "$failures" -eq 0 ]

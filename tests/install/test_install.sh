@@ -62,9 +62,9 @@ grep -qx 'Name=QUIBRANT 간편추출' "$share/applications/quibrant.desktop" && 
 check "menu entry names the program and its icon" $?
 
 # --- the installed quibrant-cli gives what the built one gives ---
-"$prefix/bin/quibrant-cli" search --script "$examples/formula.script" --limit 5 --seed 3 >"$tmp/installed.out" 2>"$tmp/cli.err"
+"$prefix/bin/quibrant-cli" search --script "$examples/relaxed-defaults.script" --limit 5 --seed 3 >"$tmp/installed.out" 2>"$tmp/cli.err"
 check "installed quibrant-cli search (status $?)" $?
-"$built_cli" search --script "$examples/formula.script" --limit 5 --seed 3 >"$tmp/built.out"
+"$built_cli" search --script "$examples/relaxed-defaults.script" --limit 5 --seed 3 >"$tmp/built.out"
 head -1 "$tmp/installed.out" | grep -qE '^found [1-9][0-9]*$' && [ "$(wc -l <"$tmp/installed.out")" -eq 6 ] \
   && cmp -s "$tmp/installed.out" "$tmp/built.out"
 check "installed quibrant-cli finds and samples as the built one" $?

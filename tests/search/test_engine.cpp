@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace search;
@@ -580,38 +581,55 @@ TEST(EngineVsOracle, RandomScriptsOnSamplesOfTheTable)
     }
 }
 
-// The full-table pass on one thread, on one per processor and on more threads than processors
+// Three rounds of one seeded sequence of scripts, each round a test of its own so that they run
+// side by side; each on one thread, on one per processor and on more threads than processors
 // (other ranges, other interleavings): the same as the literal search every time.
-TEST(EngineVsOracle, FullTableScripts)
+class EngineVsOracleFullTable : public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Rounds, EngineVsOracleFullTable, ::testing::Range(0, 3));
+
+TEST_P(EngineVsOracleFullTable, Scripts)
 {
     std::mt19937 rng(20261212);
-    for (int round = 0; round < 3; ++round) {
-        const auto script = RandomScript(rng, false);
-        SpecialConditions c = RandomSpecials(rng);
-        const oracle::LiteralResult want = oracle::LiteralSearch(OracleFullTable(), script, c);
-        for (int threads : {1, 0, 5}) {
-            SCOPED_TRACE("threads " + std::to_string(threads));
-            const SearchRun got = SearchIn(FullTableState(), script, c, Path::Fused, -1, threads);
-            ASSERT_EQ(got.found, want.histogram[0]);
-            ASSERT_EQ(got.miss, want.missCounts);
-            ASSERT_EQ(got.kept, want.found);
-            ASSERT_EQ(got.yields, CountGroupLines(script));
-            for (size_t d = 0; d < want.histogram.size(); ++d)
-                ASSERT_EQ(d < got.hist.size() ? got.hist[d] : 0, want.histogram[d]) << d;
-        }
+    std::vector<std::u16string> script;
+    SpecialConditions c;
+    for (int round = 0; round <= GetParam(); ++round) {
+        script = RandomScript(rng, false);
+        c = RandomSpecials(rng);
+    }
+    const oracle::LiteralResult want = oracle::LiteralSearch(OracleFullTable(), script, c);
+    for (int threads : {1, 0, 5}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        const SearchRun got = SearchIn(FullTableState(), script, c, Path::Fused, -1, threads);
+        ASSERT_EQ(got.found, want.histogram[0]);
+        ASSERT_EQ(got.miss, want.missCounts);
+        ASSERT_EQ(got.kept, want.found);
+        ASSERT_EQ(got.yields, CountGroupLines(script));
+        for (size_t d = 0; d < want.histogram.size(); ++d)
+            ASSERT_EQ(d < got.hist.size() ? got.hist[d] : 0, want.histogram[d]) << d;
     }
 }
 
 // Over the full table the fused pass works the special conditions out per five-number prefix;
 // each box alone and a few mixes against the record-by-record passes, and the counts of the boxes
-// alone against figures worked out independently.
-TEST(FullTablePaths, SpecialBoxesMatchTheRecordByRecordPasses)
+// alone against figures worked out independently. The cases come in groups, each a test of its
+// own, so that they run side by side.
+namespace {
+
+struct SpecialBoxCase {
+    std::string name;
+    const std::vector<std::u16string>* script;
+    SpecialConditions c;
+    int found; // worked out independently; -1: compared with the other path only
+};
+
+std::vector<SpecialBoxCase> SpecialBoxCases(const std::string& group)
 {
     // A group every record passes, so that a box alone decides.
-    const auto anything = Lines({"group|1|0|1|1", "01|0|0|6"});
+    static const auto anything = Lines({"group|1|0|1|1", "01|0|0|6"});
     // Bands 0..2 and a pool of 24 numbers of which 1..5 (the record-by-record path reads the table
     // once per member line, so the script is kept short).
-    const auto relaxed =
+    static const auto relaxed =
         Lines({"group|5|5|5|1", "01,02,03,04,05,06,07,08,09|0|0|2", "10,11,12,13,14,15,16,17,18,19|0|0|2",
                "20,21,22,23,24,25,26,27,28,29|0|0|2", "30,31,32,33,34,35,36,37,38,39|0|0|2", "40,41,42,43,44,45|0|0|2",
                "group|1|1|1|2", "01,02,04,05,07,09,12,14,15,16,19,21,23,26,27,30,31,33,35,38,40,42,44,45|0|1|5"});
@@ -620,52 +638,76 @@ TEST(FullTablePaths, SpecialBoxesMatchTheRecordByRecordPasses)
     expert.fix_no = u"2,9,14,21,27,33,38,44";
     expert.cool_no = u"5,12,17,23,30,36,41,45";
 
-    struct Case {
-        std::string name;
-        const std::vector<std::u16string>* script;
-        SpecialConditions c;
-        int found; // worked out independently; -1: compared with the other path only
-    };
-    std::vector<Case> cases;
-    const char* digitNames[4] = {"외동끝수", "쌍동끝수", "쓰리동끝수", "동끝없음"};
-    const int digitFound[4] = {4228560, 1599280, 60160, 2257060};
-    for (int i = 0; i < 4; ++i) {
-        Case k{digitNames[i], &anything, {}, digitFound[i]};
-        k.c.finalDigit[i] = true;
-        cases.push_back(k);
+    std::vector<SpecialBoxCase> cases;
+    if (group == "final digits") {
+        const char* digitNames[4] = {"외동끝수", "쌍동끝수", "쓰리동끝수", "동끝없음"};
+        const int digitFound[4] = {4228560, 1599280, 60160, 2257060};
+        for (int i = 0; i < 4; ++i) {
+            SpecialBoxCase k{digitNames[i], &anything, {}, digitFound[i]};
+            k.c.finalDigit[i] = true;
+            cases.push_back(k);
+        }
+    } else if (group == "consecutive") {
+        const char* runNames[3] = {"0개 연번", "1개 연번", "2개 연번"};
+        const int runFound[3] = {3838380, 3290040, 548340};
+        for (int i = 0; i < 3; ++i) {
+            SpecialBoxCase k{runNames[i], &anything, {}, runFound[i]};
+            k.c.consecutive[i] = true;
+            cases.push_back(k);
+        }
+    } else if (group == "ratios") {
+        const int ratioFound[5] = {448, 1960, 3136, 1960, 448};
+        for (int i = 0; i < 5; ++i) {
+            SpecialBoxCase k{"ratio " + std::to_string(5 - i) + ":" + std::to_string(i + 1), &anything, expert,
+                             ratioFound[i]};
+            k.c.ratio[i] = true;
+            cases.push_back(k);
+        }
+    } else if (group == "mix of runs and digits") {
+        SpecialBoxCase mix{"1개 연번 + 외동끝수 + 동끝없음 over the relaxed panels", &relaxed, {}, -1};
+        mix.c.consecutive[1] = true;
+        mix.c.finalDigit[0] = mix.c.finalDigit[3] = true;
+        cases.push_back(mix);
+    } else if (group == "mix with ratios") {
+        SpecialBoxCase runs{"0개 and 2개 연번 + 쌍동끝수 + ratios 4:2, 3:3", &relaxed, expert, -1};
+        runs.c.consecutive[0] = runs.c.consecutive[2] = true;
+        runs.c.finalDigit[1] = true;
+        runs.c.ratio[1] = runs.c.ratio[2] = true;
+        cases.push_back(runs);
+    } else if (group == "every box") {
+        SpecialBoxCase all{"every box ticked", &relaxed, expert, -1};
+        for (bool& b : all.c.finalDigit)
+            b = true;
+        for (bool& b : all.c.consecutive)
+            b = true;
+        for (bool& b : all.c.ratio)
+            b = true;
+        cases.push_back(all);
     }
-    const char* runNames[3] = {"0개 연번", "1개 연번", "2개 연번"};
-    const int runFound[3] = {3838380, 3290040, 548340};
-    for (int i = 0; i < 3; ++i) {
-        Case k{runNames[i], &anything, {}, runFound[i]};
-        k.c.consecutive[i] = true;
-        cases.push_back(k);
-    }
-    const int ratioFound[5] = {448, 1960, 3136, 1960, 448};
-    for (int i = 0; i < 5; ++i) {
-        Case k{"ratio " + std::to_string(5 - i) + ":" + std::to_string(i + 1), &anything, expert, ratioFound[i]};
-        k.c.ratio[i] = true;
-        cases.push_back(k);
-    }
-    Case mix{"1개 연번 + 외동끝수 + 동끝없음 over the relaxed panels", &relaxed, {}, -1};
-    mix.c.consecutive[1] = true;
-    mix.c.finalDigit[0] = mix.c.finalDigit[3] = true;
-    cases.push_back(mix);
-    Case runs{"0개 and 2개 연번 + 쌍동끝수 + ratios 4:2, 3:3", &relaxed, expert, -1};
-    runs.c.consecutive[0] = runs.c.consecutive[2] = true;
-    runs.c.finalDigit[1] = true;
-    runs.c.ratio[1] = runs.c.ratio[2] = true;
-    cases.push_back(runs);
-    Case all{"every box ticked", &relaxed, expert, -1};
-    for (bool& b : all.c.finalDigit)
-        b = true;
-    for (bool& b : all.c.consecutive)
-        b = true;
-    for (bool& b : all.c.ratio)
-        b = true;
-    cases.push_back(all);
+    return cases;
+}
 
-    for (const Case& k : cases) {
+class FullTablePaths : public ::testing::TestWithParam<const char*> {};
+
+std::string GroupName(const ::testing::TestParamInfo<const char*>& group)
+{
+    std::string name = group.param;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(SpecialBoxes, FullTablePaths,
+                         ::testing::Values("final digits", "consecutive", "ratios", "mix of runs and digits",
+                                           "mix with ratios", "every box"),
+                         GroupName);
+
+TEST_P(FullTablePaths, MatchTheRecordByRecordPasses)
+{
+    const std::vector<SpecialBoxCase> cases = SpecialBoxCases(GetParam());
+    ASSERT_FALSE(cases.empty());
+    for (const SpecialBoxCase& k : cases) {
         SCOPED_TRACE(k.name);
         const SearchRun fused = SearchIn(FullTableState(), *k.script, k.c, Path::Fused);
         const SearchRun plain = SearchIn(FullTableState(), *k.script, k.c, Path::Separate);

@@ -16,7 +16,8 @@
 
 using namespace server;
 
-void PrintTo(const TCUST_INFO& r, std::ostream* os)
+// Found by GoogleTest through argument-dependent lookup.
+static void PrintTo(const TCUST_INFO& r, std::ostream* os)
 {
     *os << "{login_id=" << r.login_id.toStdString() << " username=" << r.username.toStdString()
         << " nickname=" << r.nickname.toStdString() << " level=" << r.level << " fix_no=" << r.fix_no.toStdString()

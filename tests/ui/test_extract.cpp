@@ -339,9 +339,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("fileIdAfter");
         QTest::addColumn<bool>("realDelay"); // one start waits out the real half second
-        QTest::newRow("download fails: file_id kept") << int(service::Fault::Status500) << 8 << true;
-        QTest::newRow("connection cut: file_id kept") << int(service::Fault::Truncated) << 8 << false;
-        QTest::newRow("unpack fails: file_id 0") << int(service::Fault::LyingLength) << 0 << false;
+        QTest::addColumn<QString>("reason"); // what error.log says
+        QTest::newRow("download fails: file_id kept") << int(service::Fault::Status500) << 8 << true
+                                                      << QStringLiteral("package 8 not downloaded: HTTP status 500");
+        QTest::newRow("connection cut: file_id kept")
+            << int(service::Fault::Truncated) << 8 << false
+            << QStringLiteral("package 8 not downloaded: transfer failed: curl");
+        QTest::newRow("unpack fails: file_id 0")
+            << int(service::Fault::LyingLength) << 0 << false << QStringLiteral("package 8 not unpacked: block length");
     }
 
     void packageFailure()
@@ -349,7 +354,10 @@ private Q_SLOTS:
         QFETCH(int, fault);
         QFETCH(int, fileIdAfter);
         QFETCH(bool, realDelay);
+        QFETCH(QString, reason);
         m_service->setFault(service::Endpoint::Package, service::Fault(fault));
+        const QString log = m_env->folder.filePath(QStringLiteral("error.log"));
+        QFile::remove(log);
 
         qint64 shownAt = 0;
         auto w = start(QStringLiteral("full5"), QStringLiteral("pass5"), realDelay ? &shownAt : nullptr);
@@ -365,6 +373,12 @@ private Q_SLOTS:
         QCOMPARE(w->JCUST.file_id, fileIdAfter);
         QVERIFY(w->S.RECOMMEND_JOHAP.empty());
         QVERIFY(!QFile::exists(m_env->folder.filePath(QStringLiteral("temp.mst"))));
+        // The member reads the message; the reason is kept in error.log, one line.
+        QFile logFile(log);
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(logFile.readAll());
+        QCOMPARE(logged.count(QLatin1Char('\n')), 1);
+        QVERIFY2(logged.contains(QStringLiteral("[DownloadPackage] ") + reason), qPrintable(logged));
         // The panels were enabled by the same tick before the download.
         QVERIFY(w->RzTabControl1->isEnabled());
 
@@ -409,6 +423,8 @@ private Q_SLOTS:
         auto w = start(id, pw);
         QVERIFY(w);
         QVERIFY(!w->S.RECOMMEND_JOHAP.empty());
+        const QString log = m_env->folder.filePath(QStringLiteral("error.log"));
+        QFile::remove(log);
         m_service->setRecommendCount(recommendSet, answer);
         m_service->setFault(service::Endpoint::RecommendGet, service::Fault(fault));
         const size_t reports = m_service->recommendReports().size();
@@ -425,6 +441,11 @@ private Q_SLOTS:
         } else {
             QVERIFY(m_recorder->messages.empty());
         }
+        // A failed request leaves its reason in error.log; an answer leaves nothing.
+        QFile logFile(log);
+        const QString logged = logFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(logFile.readAll()) : QString();
+        QCOMPARE(logged.contains(QStringLiteral("[GetRecommendation] HTTP status 500")), warned);
+        QCOMPARE(logged.isEmpty(), !warned);
         QCOMPARE(w->lcd_total->value(), QStringLiteral("0"));
         QCOMPARE(m_service->recommendReports().size(), reports);
         QVERIFY(!QFile::exists(m_env->folder.filePath(QStringLiteral("get.tmp"))));
