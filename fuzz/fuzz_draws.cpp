@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include "fuzz_target.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>

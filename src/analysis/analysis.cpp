@@ -22,7 +22,7 @@ ConditionId IdOfGroup(conditions::ScriptGroup g)
         return ConditionId::LowHigh;
     case ScriptGroup::FixedLongAbsent:
         return ConditionId::FixedLongAbsent;
-    case ScriptGroup::Pool:
+    case ScriptGroup::NumberPool:
         return ConditionId::Pool;
     }
     return ConditionId::Bands;

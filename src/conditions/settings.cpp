@@ -151,7 +151,7 @@ ConditionScript BuildConditionScript(const ConditionSettings& s)
         pool.pop_back();
         out.push_back(Group(1, 1, 1, k));
         out.push_back(Member(pool, s.edit_sno, s.edit_eno));
-        groups.push_back(ScriptGroup::Pool);
+        groups.push_back(ScriptGroup::NumberPool);
     }
 
     script.ALL_FILTER_CNT = search::CountGroupLines(out);

@@ -74,7 +74,7 @@ enum class ScriptGroup {
     OddEven,             // 홀짝 비율
     LowHigh,             // 저고 비율
     FixedLongAbsent,     // 당번수/장기미출수 비율, user setting: the two ranges
-    Pool,                // 고정수 추출 및 선택: how many pool numbers
+    NumberPool,          // 고정수 추출 및 선택: how many pool numbers
 };
 
 struct ConditionScript {

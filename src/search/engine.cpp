@@ -649,8 +649,8 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
                     }
                     int consFirst = 0, consRest = 0;
                     if (kConsecutive) {
-                        const std::uint64_t pairs = m5 & (m5 >> 1);
-                        const int r1 = Pop(pairs), r2 = Pop(pairs & (m5 >> 2));
+                        const std::uint64_t adjacent = m5 & (m5 >> 1);
+                        const int r1 = Pop(adjacent), r2 = Pop(adjacent & (m5 >> 2));
                         const int r1f = r1 + 1, r2f = r2 + static_cast<int>((m5 >> (e - 1)) & 1);
                         auto ok = [&](int x1, int x2) {
                             return (p.consecOk[0] && x1 == 0) || (p.consecOk[1] && x1 == 1 && x2 == 0) ||

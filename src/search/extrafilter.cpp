@@ -224,11 +224,11 @@ struct FourSubsets {
     int count[5] = {};
     constexpr FourSubsets()
     {
-        for (unsigned pick = 0; pick < 16; ++pick) {
+        for (unsigned subset = 0; subset < 16; ++subset) {
             int size = 0;
             for (int i = 0; i < 4; ++i)
-                size += (pick >> i) & 1;
-            this->pick[size][count[size]++] = pick;
+                size += (subset >> i) & 1;
+            pick[size][count[size]++] = subset;
         }
     }
 };
