@@ -80,8 +80,10 @@ void BM_SearchToGrid(benchmark::State& state)
         for (auto _ : state) {
             // The scan runs on the window's worker; the grid is filled when its outcome arrives.
             w.RunConditionSearch();
+            // Sleeps until the next event (progress, the outcome): a loop that polls would take a
+            // processor from the scan's threads.
             while (w.SearchRunning())
-                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             benchmark::DoNotOptimize(w.S.ALL_JOHAP.data());
         }
         state.counters["found"] = w.lcd_total->value().toDouble();
