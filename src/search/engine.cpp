@@ -994,7 +994,7 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
     if (sink.place) {
         // Each range wrote its found records at its own start; close the gaps, in table order.
         for (const Range& range : ranges) {
-            if (range.sink.place != sink.place + 6 * sink.placed)
+            if (range.sink.placed > 0 && range.sink.place != sink.place + 6 * sink.placed)
                 std::memmove(sink.place + 6 * sink.placed, range.sink.place,
                              6 * static_cast<size_t>(range.sink.placed));
             sink.placed += range.sink.placed;
@@ -1006,6 +1006,8 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
             total += range.found.size();
         sink.found->resize(total);
         for (Range& range : ranges) {
+            if (range.found.empty())
+                continue; // an empty range's buffer may be null, which memcpy must not see
             std::memcpy(sink.found->data() + sink.used, range.found.data(), range.found.size());
             sink.used += range.found.size();
             range.found = ByteArray();
