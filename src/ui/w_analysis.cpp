@@ -233,8 +233,10 @@ void AnalysisView::showAnalysis(const analysis::ConditionAnalysis& a, const QStr
 void AnalysisView::fillChart(const analysis::ConditionAnalysis& a)
 {
     m_chart->removeAllSeries();
-    for (QAbstractAxis* axis : m_chart->axes())
-        m_chart->removeAxis(axis);
+    for (QAbstractAxis* axis : m_chart->axes()) {
+        m_chart->removeAxis(axis); // hands the axis back to us: the chart no longer deletes it
+        delete axis;
+    }
 
     // Horizontal bars are laid out from the bottom up: the rows go in reversed, so that the first
     // condition stands at the top and "모든 조건" at the foot.

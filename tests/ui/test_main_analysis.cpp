@@ -109,7 +109,7 @@ private Q_SLOTS:
         panel->setCurrentIndex(Tfrm_main::kAnalysisTab);
         w.RunConditionSearch();
         QCOMPARE(panel->currentIndex(), Tfrm_main::kResultTab);
-        QTRY_VERIFY(!w.SearchRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.SearchRunning(), 60000); // a full-table search under the sanitizers
     }
 
     void extraConditionsTab()
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.LiveCountRunning());
         const qint64 counted = analysis::CountLive(w.ReadConditionSettings(), draws::BuiltInDraws()).found;
         w.RunConditionSearch();
-        QTRY_VERIFY(!w.SearchRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.SearchRunning(), 60000); // a full-table search under the sanitizers
         QCOMPARE(static_cast<qint64>(w.S.ALL_JOHAP_CNT), counted);
 
         // Kept in config.ini's own section, and read back at the next start.
@@ -194,7 +194,7 @@ private Q_SLOTS:
 
         // "조합 추출 하기" finds exactly that many.
         w.RunConditionSearch();
-        QTRY_VERIFY(!w.SearchRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.SearchRunning(), 60000); // a full-table search under the sanitizers
         const qint64 found = analysis::CountLive(w.ReadConditionSettings(), draws::BuiltInDraws()).found;
         QCOMPARE(w.lcd_total->value(), QString::number(found));
         QVERIFY(shown.contains(analysis::CountText(found) + QStringLiteral(" / 8,145,060")));
