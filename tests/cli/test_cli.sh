@@ -25,7 +25,9 @@ scripts() {
 expect_status "formula script" 0 "$cli" search --script "$examples/formula.script" --all
 found=$(head -1 "$tmp/out" | sed 's/^found //')
 [ "$(($(wc -l <"$tmp/out") - 1))" -eq "$found" ] && [ "$found" -gt 0 ]; check "--all prints every found line" $?
-grep -vq '^found' "$tmp/out" && ! grep -v '^found' "$tmp/out" | grep -qvE '^[0-9]{2}(,[0-9]{2}){5}$'; check "combination text format" $?
+# Counted, not tested with grep -q: an early exit would end the writer with SIGPIPE, which
+# pipefail reports in the pipeline's place.
+[ "$(tail -n +2 "$tmp/out" | grep -cvE '^[0-9]{2}(,[0-9]{2}){5}$')" -eq 0 ]; check "combination text format" $?
 sort -c <(tail -n +2 "$tmp/out") 2>/dev/null; check "--all lists in table order" $?
 
 # Every record passes: a sample of 7 out of 8,145,060.
@@ -79,8 +81,15 @@ grep -q '\[당번수/장기미출수\]를 확인하세요.!!' "$tmp/err"; check 
 } >"$tmp/user.ini"
 expect_status "user setting search" 0 "$cli" search --settings "$tmp/user.ini" --limit 3 --seed 1
 head -1 "$tmp/out" | grep -q '^found 4090452$'; check "user setting over all 45 numbers matches the relaxed script" $?
-expect_status "pool option" 0 "$cli" search --settings "$tmp/user.ini" --pool 01,02,03,04,05,06,07 --all
-head -1 "$tmp/out" | grep -qE '^found [0-9]+$' && ! tail -n +2 "$tmp/out" | grep -qE '(^|,)(0[89]|[1-4][0-9])(,|$)'; check "only pool numbers" $?
+# Five or six of seven pool numbers (none consecutive, all in different final digits, at most two
+# in a band) a line: every line found is checked.
+sed 's/^edit_sno=1$/edit_sno=5/' "$tmp/user.ini" >"$tmp/pool.ini"
+expect_status "pool option" 0 "$cli" search --settings "$tmp/pool.ini" --pool 03,08,15,24,27,39,42 --all
+found=$(head -1 "$tmp/out" | sed -n 's/^found \([1-9][0-9]*\)$/\1/p')
+[ -n "$found" ] && awk -F, -v found="$found" '
+  NR > 1 { n = 0; for (i = 1; i <= NF; i++) if ($i ~ /^(03|08|15|24|27|39|42)$/) n++; if (n < 5) bad = 1; lines++ }
+  END { exit bad || lines != found }' "$tmp/out"
+check "every line holds 5 or 6 of the pool's numbers" $?
 expect_status "bad pool" 2 "$cli" search --settings "$tmp/user.ini" --pool 01,99
 one_line_error "bad pool"
 

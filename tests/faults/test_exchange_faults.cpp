@@ -55,7 +55,7 @@ protected:
         service::FaultSettings s;
         s.fault = f;
         s.hangMs = 30000;              // far beyond the total timeout
-        s.trickleDelayMs = 100;        // a byte now and then: only the total timeout ends it
+        s.trickleDelayMs = 50;         // a byte now and then: only the total timeout ends it
         s.oversizedBytes = 400u << 20; // hundreds of megabytes
         m_service.setFault(e, s);
         m_waitedOut = f == service::Fault::Hang || f == service::Fault::SlowTrickle;

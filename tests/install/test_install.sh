@@ -26,7 +26,15 @@ check() { # name, status of the condition (a $(...) in the name would reset $? f
 }
 mode_of() { stat -c %a "$1" 2>/dev/null; }
 crc32_of() { python3 -c 'import sys, zlib; print("%08x" % zlib.crc32(open(sys.argv[1], "rb").read()))' "$1"; }
-png_size() { python3 -c 'import sys, struct; d = open(sys.argv[1], "rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]) if d[:8] == b"\x89PNG\r\n\x1a\n" else "not-png")' "$1"; }
+png_size() { # "WxH" from the PNG header (signature, then the IHDR chunk's big-endian width and height)
+  local b
+  read -ra b < <(od -An -v -tu1 -N24 "$1" 2>/dev/null | tr -s ' \n' '  ')
+  if [ "${#b[@]}" -ne 24 ] || [ "${b[*]:0:8}" != "137 80 78 71 13 10 26 10" ]; then
+    echo not-png
+    return
+  fi
+  echo "$(((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]))x$(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))"
+}
 
 prefix="$tmp/prefix"
 share="$prefix/share"

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <openssl/rsa.h>
 #include <openssl/x509.h>
 
 #include <atomic>
@@ -30,8 +29,10 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Short limits keep the fault cases quick; the size bound is small enough to hit on purpose.
-constexpr TransferLimits kTestLimits{1000, 400, 0, 4096};
+// Room for every answer; the size bound is small enough to hit on purpose. A request that is meant
+// to wait on the total timeout gets the short one of kStallLimits.
+constexpr TransferLimits kTestLimits{5000, 30'000, 0, 4096};
+constexpr TransferLimits kTestStallLimits{5000, testsupport::kStallLimits.totalTimeoutMs, 0, 4096};
 
 class Transfer : public ::testing::Test {
 protected:
@@ -88,6 +89,12 @@ protected:
     {
         return DownloadToFile(m_endpoint, url, Target(), watch);
     }
+    TransferStatus DownloadWithin(const TransferLimits& limits, const QString& url) const
+    {
+        Endpoint endpoint = m_endpoint;
+        endpoint.limits = limits;
+        return DownloadToFile(endpoint, url, Target());
+    }
     QString Target() const { return m_dir.filePath(QStringLiteral("answer.tmp")); }
     // Nothing but the target (on success) may be left in the folder.
     QStringList Leftovers() const { return QDir(m_dir.path()).entryList(QDir::Files); }
@@ -130,16 +137,17 @@ TEST_F(Transfer, FailuresLeaveNoFile)
         QString url;
         int curlCode; // -1: any non-zero
         long httpStatus;
+        const TransferLimits& limits;
     };
     const Row rows[] = {
-        {"404", Url("/missing"), 0, 404},
-        {"500", Url("/broken"), 0, 500},
-        {"accepts and never answers", Url("/hang"), CURLE_OPERATION_TIMEDOUT, 0},
-        {"stalls in the middle of the body", Url("/trickle"), CURLE_OPERATION_TIMEDOUT, 200},
-        {"too large, length announced", Url("/big"), CURLE_FILESIZE_EXCEEDED, 200},
-        {"too large, chunked", Url("/bigchunked"), CURLE_FILESIZE_EXCEEDED, 200},
-        {"not a URL", QStringLiteral("::nonsense"), -1, 0},
-        {"other scheme", QStringLiteral("file:///etc/passwd"), CURLE_UNSUPPORTED_PROTOCOL, 0},
+        {"404", Url("/missing"), 0, 404, kTestLimits},
+        {"500", Url("/broken"), 0, 500, kTestLimits},
+        {"accepts and never answers", Url("/hang"), CURLE_OPERATION_TIMEDOUT, 0, kTestStallLimits},
+        {"stalls in the middle of the body", Url("/trickle"), CURLE_OPERATION_TIMEDOUT, 200, kTestStallLimits},
+        {"too large, length announced", Url("/big"), CURLE_FILESIZE_EXCEEDED, 200, kTestLimits},
+        {"too large, chunked", Url("/bigchunked"), CURLE_FILESIZE_EXCEEDED, 200, kTestLimits},
+        {"not a URL", QStringLiteral("::nonsense"), -1, 0, kTestLimits},
+        {"other scheme", QStringLiteral("file:///etc/passwd"), CURLE_UNSUPPORTED_PROTOCOL, 0, kTestLimits},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -148,7 +156,7 @@ TEST_F(Transfer, FailuresLeaveNoFile)
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write("stale");
         stale.close();
-        const TransferStatus st = Download(r.url);
+        const TransferStatus st = DownloadWithin(r.limits, r.url);
         EXPECT_FALSE(st.ok());
         if (r.curlCode < 0)
             EXPECT_NE(st.curlCode, 0);
@@ -218,7 +226,7 @@ namespace {
 // A self-signed certificate for 127.0.0.1, written as PEM files into dir.
 bool MakeCertificate(const QString& dir, QString& certPath, QString& keyPath)
 {
-    EVP_PKEY* key = EVP_RSA_gen(2048);
+    EVP_PKEY* key = EVP_EC_gen("P-256"); // quick to make, unlike an RSA key
     X509* cert = X509_new();
     if (!key || !cert)
         return false;

@@ -236,7 +236,7 @@ TEST_F(ServiceTest, TransferFaultsLeaveNoFile)
         service::FaultSettings f;
         f.fault = fault;
         f.oversizedBytes = 2u << 20;
-        f.trickleDelayMs = 100; // a byte now and then: the total timeout ends it
+        f.trickleDelayMs = 50; // a byte now and then: the total timeout ends it
         m_service.setFault(service::Endpoint::RecommendGet, f);
         EXPECT_FALSE(server::DownloadToFile(endpoint(testsupport::kStallLimits), url, file("get.tmp")).ok());
         EXPECT_FALSE(QFile::exists(file("get.tmp")));

@@ -15,8 +15,9 @@ namespace testsupport {
 
 // For requests that are answered: generous bounds, 64 MiB.
 inline constexpr server::TransferLimits kAnswerLimits{5'000, 30'000, 0, 64ll << 20};
-// For requests that must end on a limit: the whole transfer is cut after 300 ms.
-inline constexpr server::TransferLimits kStallLimits{2'000, 300, 0, 1ll << 20};
+// For requests that must end on a limit (a service that accepts and hangs, or trickles): the whole
+// transfer is cut after 150 ms; the request fails whatever the machine's load.
+inline constexpr server::TransferLimits kStallLimits{2'000, 150, 0, 1ll << 20};
 // For requests a test cancels or that must outlast the test: no limit is reached meanwhile.
 inline constexpr server::TransferLimits kPatientLimits{5'000, 120'000, 0, 64ll << 20};
 

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTest>
 
 #include <chrono>
 #include <deque>
@@ -20,6 +21,18 @@
 #include <vector>
 
 class QWidget;
+
+// As QTRY_VERIFY and QTRY_COMPARE, but looking again every few milliseconds instead of every 50:
+// the tests wait for work on other threads many times, and each wait would otherwise end up to
+// 50 ms after the work did.
+#define QB_TRY_VERIFY_WITH_TIMEOUT(expr, timeoutMs)                                                                    \
+    QVERIFY2(QTest::qWaitFor([&]() -> bool { return (expr); }, timeoutMs), #expr)
+#define QB_TRY_VERIFY(expr) QB_TRY_VERIFY_WITH_TIMEOUT(expr, 5000)
+#define QB_TRY_COMPARE(actual, expected)                                                                               \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, 5000);                                 \
+        QCOMPARE(actual, expected);                                                                                    \
+    } while (false)
 
 namespace testsupport {
 

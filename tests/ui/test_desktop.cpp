@@ -165,7 +165,7 @@ private Q_SLOTS:
 
         auto* view = dialog->findChild<QTreeView*>();
         QVERIFY(view);
-        QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) == 1);
+        QB_TRY_VERIFY(view->model()->rowCount(view->rootIndex()) == 1);
         const QModelIndex row = view->model()->index(0, 0, view->rootIndex());
         QCOMPARE(row.data().toString(), QStringLiteral("folder"));
         QCOMPARE(row.siblingAtColumn(2).data().toString(), S("폴더"));
@@ -503,7 +503,7 @@ private Q_SLOTS:
         w.ApplyUserLevel();
         Activate(w);
         w.btn_process->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), w.btn_process);
+        QB_TRY_COMPARE(QApplication::focusWidget(), w.btn_process);
         const struct {
             Qt::KeyboardModifiers modifiers;
             QWidget* expected;
@@ -591,8 +591,8 @@ private Q_SLOTS:
             auto* loginButton = child<QPushButton>(login, "btn_login");
             loginButton->setFocus();
             QTest::keyClick(loginButton, Qt::Key_Return);
-            QTRY_COMPARE(exchanges, 1); // the exchange runs off the GUI thread
-            QTRY_VERIFY(!login.ExchangeRunning());
+            QB_TRY_COMPARE(exchanges, 1); // the exchange runs off the GUI thread
+            QB_TRY_VERIFY(!login.ExchangeRunning());
             auto* exit = child<QPushButton>(login, "btn_exit");
             exit->setFocus();
             QTest::keyClick(exit, Qt::Key_Enter, Qt::KeypadModifier);
@@ -610,7 +610,7 @@ private Q_SLOTS:
         Activate(owner);
         Tfrm_message dialog(&owner);
         Activate(dialog);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.btn_modal2));
+        QB_TRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.btn_modal2));
         const QList<QAbstractButton*> order{dialog.btn_modal1, dialog.btn_modal3, dialog.btn_modal4, dialog.btn_modal2};
         for (QAbstractButton* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

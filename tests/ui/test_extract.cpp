@@ -1,6 +1,6 @@
 // End to end: the program's start (login window, main window, start timer) and the extraction
 // request of each user level, over real sockets against the service double. The window's
-// transfers and scans run off the GUI thread; the tests wait for them with QTRY.
+// transfers and scans run off the GUI thread; the tests wait for them (QB_TRY_*).
 
 #include "dialogs.h"
 #include "settings.h"
@@ -504,24 +504,24 @@ private Q_SLOTS:
         auto w = open(QStringLiteral("full5"), QStringLiteral("pass5"), nullptr, testsupport::kPatientLimits);
         QVERIFY(w);
         w->ProgressDelay->setInterval(0);
-        QTRY_VERIFY(!w->Timer1->isActive());
+        QB_TRY_VERIFY(!w->Timer1->isActive());
         QVERIFY(w->Busy());
         QVERIFY(w->RzTabControl1->isEnabled()); // the tick's level gating came first
         QVERIFY(!w->btn_process->isEnabled());
-        QTRY_VERIFY(w->panel_progress->isVisible());
+        QB_TRY_VERIFY(w->panel_progress->isVisible());
         QCOMPARE(w->panel_progress->text(), S("간편 조합 받는 중"));
         QVERIFY(!w->panel_progress->cancellable());
 
         testsupport::PaintCounter paints(w.get());
         w->update();
-        QTRY_VERIFY(paints.count() > 0);
+        QB_TRY_VERIFY(paints.count() > 0);
         w->edit_sno->setValue(2); // the panels take input meanwhile
         QCOMPARE(w->edit_sno->value(), 2);
 
         QElapsedTimer closing;
         closing.start();
         w->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
+        QB_TRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 5000);
         QVERIFY2(closing.elapsed() < 4000, qPrintable(QString::number(closing.elapsed())));
         QVERIFY(!w->Busy());
         QVERIFY(m_recorder->messages.empty()); // a cancelled download is no failure to report
@@ -540,12 +540,12 @@ private Q_SLOTS:
         auto w = open(QStringLiteral("pack4"), QStringLiteral("pass4"));
         QVERIFY(w);
         w->ProgressDelay->setInterval(0);
-        QTRY_VERIFY(w->panel_progress->isVisible());
-        QTRY_VERIFY(w->panel_progress->progress() > 0);
+        QB_TRY_VERIFY(w->panel_progress->isVisible());
+        QB_TRY_VERIFY(w->panel_progress->progress() > 0);
         QVERIFY(w->panel_progress->progress() < 1000);
         QVERIFY(!w->btn_process->isEnabled());
         w->close();
-        QTRY_VERIFY(!w->isVisible());
+        QB_TRY_VERIFY(!w->isVisible());
         QVERIFY(m_recorder->messages.empty());
     }
 };

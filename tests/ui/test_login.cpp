@@ -233,7 +233,7 @@ private Q_SLOTS:
         auto w = makeWindow();
         typeLogin(*w, id, pw);
         QTest::mouseClick(child<QPushButton>(*w, "btn_login"), Qt::LeftButton);
-        QTRY_VERIFY(!w->ExchangeRunning());
+        QB_TRY_VERIFY(!w->ExchangeRunning());
 
         QCOMPARE(w->result(), int(Tfrm_login::mrYes));
         QVERIFY(!w->isVisible());
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
         QCOMPARE(status(*w), S("서버와 연결중입니다."));
         w->btn_loginClick(); // a second press while it waits sends nothing more
-        QTRY_VERIFY(!w->ExchangeRunning());
+        QB_TRY_VERIFY(!w->ExchangeRunning());
         QCOMPARE(m_recorder->messages.size(), size_t(1));
         QVERIFY(allControlsEnabled(*w));
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -453,13 +453,13 @@ private Q_SLOTS:
         typeLogin(*w, QStringLiteral("cond3"), QStringLiteral("pass3"));
         const int requests = m_service->requestCount(service::Endpoint::Login);
         w->btn_loginClick();
-        QTRY_VERIFY(m_service->requestCount(service::Endpoint::Login) > requests); // accepted, not answered
+        QB_TRY_VERIFY(m_service->requestCount(service::Endpoint::Login) > requests); // accepted, not answered
         // The event loop runs meanwhile: the status line is painted, timers fire.
         testsupport::PaintCounter paints(child<QWidget>(*w, "mess_panel"));
         bool timerFired = false;
         QTimer::singleShot(20, w.get(), [&timerFired] { timerFired = true; });
         child<QWidget>(*w, "mess_panel")->update();
-        QTRY_VERIFY(paints.count() > 0 && timerFired);
+        QB_TRY_VERIFY(paints.count() > 0 && timerFired);
         QVERIFY(w->ExchangeRunning());
 
         QElapsedTimer closing;
@@ -498,7 +498,7 @@ private Q_SLOTS:
             QCOMPARE(m_service->requestCount(service::Endpoint::Login), before);
             QVERIFY(w->isVisible());
             QTest::keyClick(child<QWidget>(*w, "edit_pw"), Qt::Key_Enter);
-            QTRY_VERIFY(!w->ExchangeRunning());
+            QB_TRY_VERIFY(!w->ExchangeRunning());
             QCOMPARE(m_service->requestCount(service::Endpoint::Login), before + 1);
             QCOMPARE(w->result(), int(Tfrm_login::mrYes));
         }

@@ -372,7 +372,7 @@ void TestMainPanels::levelGating()
     QVERIFY(w().Timer1->isActive());
     w().JCUST = Member(3);
     QVERIFY(!w().RzTabControl1->isEnabled());
-    QTRY_VERIFY(w().RzTabControl1->isEnabled());
+    QB_TRY_VERIFY(w().RzTabControl1->isEnabled());
     QVERIFY(!w().Timer1->isActive());
 }
 

@@ -120,7 +120,7 @@ void TestMainPool::rightClickOpensMenu()
     const QPoint pos = w().no_check->itemRect(3).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, w().no_check->mapToGlobal(pos));
     QApplication::sendEvent(w().no_check, &event);
-    QTRY_VERIFY(w().PopupMenu1->isVisible());
+    QB_TRY_VERIFY(w().PopupMenu1->isVisible());
     w().PopupMenu1->close();
     QVERIFY(w().no_check->isChecked(3)); // the right click toggles nothing
 }

@@ -125,7 +125,7 @@ private:
     void runSearch()
     {
         w().RunConditionSearch();
-        QTRY_VERIFY_WITH_TIMEOUT(!w().Busy(), 20000);
+        QVERIFY(QTest::qWaitFor([this] { return !w().Busy(); }, 20000));
     }
     QStringList column(int c)
     {
@@ -231,7 +231,7 @@ void TestMainResults::gridAndCountDisplayAtStart()
     w().JCUST.view_recno = 40;
     display(Runs(40));
     QScrollBar* bar = grid->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 2);
+    QB_TRY_VERIFY(bar->maximum() > 2);
     const QPoint at = grid->viewport()->rect().center();
     QWheelEvent down(at, grid->viewport()->mapToGlobal(at), {}, {0, -240}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid->viewport(), &down);
@@ -602,7 +602,7 @@ void TestMainResults::searchRunsOffTheGuiThreadAndCloseCancelsIt()
     // Closing now cancels the search and closes once it has stopped; nothing of it is shown.
     w().close();
     QVERIFY(w().isVisible());
-    QTRY_VERIFY(!w().isVisible());
+    QB_TRY_VERIFY(!w().isVisible());
     QVERIFY(!w().Busy());
     QVERIFY(h->messages.empty());
     QCOMPARE(w().lcd_total->value(), QStringLiteral("0"));
@@ -640,7 +640,7 @@ void TestMainResults::cancelledSearchKeepsThePreviousResults()
         QTest::keyClick(&w(), Qt::Key_Escape);
     else
         w().panel_progress->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->click();
-    QTRY_VERIFY(!w().Busy());
+    QB_TRY_VERIFY(!w().Busy());
 
     QVERIFY(h->messages.empty());
     QCOMPARE(column(0), rows);
@@ -673,7 +673,7 @@ void TestMainResults::longSearchShowsItsProgress()
     w().ProgressDelay->setInterval(0); // the test does not wait out the half second
     w().RunConditionSearch();
     ui::ProgressStrip* strip = w().panel_progress;
-    QTRY_VERIFY(strip->isVisible());
+    QB_TRY_VERIFY(strip->isVisible());
     QCOMPARE(strip->text(), QStringLiteral("조합 검색 중"));
     QVERIFY(strip->cancellable());
     QCOMPARE(strip->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->text(), QStringLiteral("취소"));
@@ -682,14 +682,14 @@ void TestMainResults::longSearchShowsItsProgress()
     QCOMPARE(strip->parentWidget(), w().tab_result_page);
     QCOMPARE(strip->geometry().bottom(), w().tab_result_page->height() - 1);
     QCOMPARE(w().btn_save->geometry(), QRect(327, 590, 315, 51));
-    QTRY_VERIFY(strip->progress() > 0);
+    QB_TRY_VERIFY(strip->progress() > 0);
     // The window paints while the scan runs.
     testsupport::PaintCounter paints(strip);
     strip->update();
-    QTRY_VERIFY(paints.count() > 0);
+    QB_TRY_VERIFY(paints.count() > 0);
     QVERIFY(w().SearchRunning());
     w().CancelSearch();
-    QTRY_VERIFY(!w().Busy());
+    QB_TRY_VERIFY(!w().Busy());
     QVERIFY(!strip->isVisible());
 }
 

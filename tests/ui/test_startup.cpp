@@ -237,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(w->edit_eno->value(), 5);
 
         w->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive() && !w->Busy(), 5000);
+        QB_TRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive() && !w->Busy(), 5000);
         QCOMPARE(w->RzTabControl1->isEnabled(), panelsAfterTick);
         QCOMPARE(w->RzTabControl7->isEnabled(), panelsAfterTick);
         QCOMPARE(w->btn_process->isEnabled(), processAfterTick);
@@ -250,7 +250,7 @@ private Q_SLOTS:
         std::unique_ptr<Tfrm_main> w = openAs(QStringLiteral("full5"), QStringLiteral("pass5"));
         QVERIFY(w);
         w->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->S.RECOMMEND_JOHAP.empty() && !w->Busy(), 5000);
+        QB_TRY_VERIFY_WITH_TIMEOUT(!w->S.RECOMMEND_JOHAP.empty() && !w->Busy(), 5000);
         w->edit_eno->setValue(3);
         w->close();
         QVERIFY(w->S.RECOMMEND_JOHAP.empty());
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QEvent direct(QEvent::User);
         QVERIFY(!QCoreApplication::sendEvent(&target, &direct));
         QCoreApplication::postEvent(&target, new QEvent(QEvent::User)); // through the event loop
-        QTRY_COMPARE(m_recorder->messages.size(), size_t(2));
+        QB_TRY_COMPARE(m_recorder->messages.size(), size_t(2));
         for (const ui::MessageRequest& m : m_recorder->messages) {
             QCOMPARE(m.caption, S("오류 보고"));
             QVERIFY(m.text.contains(QStringLiteral("broken handler")));

@@ -162,7 +162,7 @@ private Q_SLOTS:
                 box->setChecked(false);
             }
             ui::SubmitLogin(login, QStringLiteral("cond3"), QStringLiteral("pass3"));
-            QTRY_VERIFY_WITH_TIMEOUT(!login.ExchangeRunning(), 10000); // the exchange runs off the GUI thread
+            QB_TRY_VERIFY_WITH_TIMEOUT(!login.ExchangeRunning(), 10000); // the exchange runs off the GUI thread
             if (login.isVisible())
                 login.done(Tfrm_login::mrNo);
         };
@@ -174,7 +174,7 @@ private Q_SLOTS:
         // The main window, gated for level 3; a condition search that finds many lines.
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive() && w->RzTabControl1->isEnabled(), 10000);
+        QB_TRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive() && w->RzTabControl1->isEnabled(), 10000);
         for (int b = 0; b < 5; ++b) {
             w->edit_grp1_s[b]->setValue(0);
             w->edit_grp1_e[b]->setValue(2);
@@ -183,9 +183,9 @@ private Q_SLOTS:
         w->edit_sno->setValue(1);
         w->edit_eno->setValue(6);
         w->btn_process->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w->grid_viewdata->dataRowCount() > 10 && w->lcd_total->value() != QStringLiteral("0"),
-                                 120000);
-        QTRY_VERIFY_WITH_TIMEOUT(w->btn_process->isEnabled(), 120000);
+        QB_TRY_VERIFY_WITH_TIMEOUT(
+            w->grid_viewdata->dataRowCount() > 10 && w->lcd_total->value() != QStringLiteral("0"), 120000);
+        QB_TRY_VERIFY_WITH_TIMEOUT(w->btn_process->isEnabled(), 120000);
         QVERIFY2(!m_recorder->messages.empty(), "no message after the search");
 
         // Sorted by the sum through a real click on its header; the second row selected by a click.
