@@ -1,5 +1,7 @@
 #include "analysis.h"
 
+#include "display.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,6 +69,25 @@ Outcome::Status StatusOf(search::ConditionCount::Status s)
 QString ScriptFailure(const std::string& error)
 {
     return QStringLiteral("조건을 읽을 수 없습니다 (%1)").arg(QString::fromStdString(error));
+}
+
+// A refusal, when there is a reason to refuse; true when there is one.
+bool Refuse(Outcome& out, QString reason)
+{
+    if (reason.isEmpty())
+        return false;
+    out.status = Outcome::Status::Refused;
+    out.reason = std::move(reason);
+    return true;
+}
+
+// The status of a count, with a malformed script's reason; true when the count is done.
+bool Settle(Outcome& out, search::ConditionCount::Status status, const std::string& error)
+{
+    out.status = StatusOf(status);
+    if (status == search::ConditionCount::Status::ScriptRejected)
+        out.reason = ScriptFailure(error);
+    return out.status == Outcome::Status::Done;
 }
 
 // Progress of a part of the work: from..to of the whole (per mille).
@@ -159,17 +180,12 @@ LiveCount CountLive(const conditions::ConditionSettings& settings, const std::ve
                     const search::SearchControl& control)
 {
     LiveCount count;
-    count.reason = ExtractionRefusalOf(settings);
-    if (!count.reason.isEmpty()) {
-        count.status = Outcome::Status::Refused;
+    if (Refuse(count, ExtractionRefusalOf(settings)))
         return count;
-    }
     const search::ConditionCount c =
         search::CountFullTableConditions(RequestOf(settings, draws), search::CountGoal::Found, control);
-    count.status = StatusOf(c.status);
+    Settle(count, c.status, c.error);
     count.found = c.found;
-    if (c.status == search::ConditionCount::Status::ScriptRejected)
-        count.reason = ScriptFailure(c.error);
     return count;
 }
 
@@ -195,11 +211,8 @@ ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const s
 {
     ConditionAnalysis a;
     a.drawCount = static_cast<int>(draws.size());
-    a.reason = SearchRefusalOf(settings);
-    if (!a.reason.isEmpty()) {
-        a.status = Outcome::Status::Refused;
+    if (Refuse(a, SearchRefusalOf(settings)))
         return a;
-    }
     conditions::ConditionScript script = conditions::BuildConditionScript(settings);
     const std::vector<conditions::ScriptGroup> groups = script.groups;
     const search::SearchRequest request =
@@ -207,21 +220,13 @@ ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const s
 
     const search::ConditionCount counts =
         search::CountFullTableConditions(request, search::CountGoal::PerCondition, Part(control, 0, 950));
-    if (counts.status != search::ConditionCount::Status::Done) {
-        a.status = StatusOf(counts.status);
-        if (counts.status == search::ConditionCount::Status::ScriptRejected)
-            a.reason = ScriptFailure(counts.error);
+    if (!Settle(a, counts.status, counts.error))
         return a;
-    }
     const std::vector<std::uint8_t> records = draws::DrawRecords(draws);
     const search::RecordVerdicts verdicts = search::JudgeRecords(
         BackTestRequest(request), search::ByteArray(records.begin(), records.end()), Part(control, 950, 1000));
-    if (verdicts.status != search::ConditionCount::Status::Done) {
-        a.status = StatusOf(verdicts.status);
-        if (verdicts.status == search::ConditionCount::Status::ScriptRejected)
-            a.reason = ScriptFailure(verdicts.error);
+    if (!Settle(a, verdicts.status, verdicts.error))
         return a;
-    }
 
     for (size_t k = 0; k < counts.conditions.size(); ++k) {
         ConditionRow row;
@@ -248,11 +253,8 @@ ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const s
 LiveCount LiveCountOf(const conditions::ConditionSettings& settings, const ConditionAnalysis& analysis)
 {
     LiveCount count;
-    count.reason = ExtractionRefusalOf(settings);
-    if (!count.reason.isEmpty()) {
-        count.status = Outcome::Status::Refused;
+    if (Refuse(count, ExtractionRefusalOf(settings)))
         return count;
-    }
     count.status = analysis.status;
     count.reason = analysis.reason;
     count.found = analysis.combinations;
@@ -264,18 +266,12 @@ BackTest RunBackTest(const conditions::ConditionSettings& settings, const std::v
 {
     BackTest t;
     t.drawCount = static_cast<int>(draws.size());
-    t.reason = SearchRefusalOf(settings);
-    if (!t.reason.isEmpty()) {
-        t.status = Outcome::Status::Refused;
+    if (Refuse(t, SearchRefusalOf(settings)))
         return t;
-    }
     const std::vector<std::uint8_t> records = draws::DrawRecords(draws);
     const search::RecordVerdicts verdicts = search::JudgeRecords(
         BackTestRequest(RequestOf(settings, draws)), search::ByteArray(records.begin(), records.end()), control);
-    t.status = StatusOf(verdicts.status);
-    if (verdicts.status == search::ConditionCount::Status::ScriptRejected)
-        t.reason = ScriptFailure(verdicts.error);
-    if (t.status != Outcome::Status::Done)
+    if (!Settle(t, verdicts.status, verdicts.error))
         return t;
     for (size_t i = 0; i < draws.size(); ++i)
         if (verdicts.passed[i])
@@ -285,10 +281,7 @@ BackTest RunBackTest(const conditions::ConditionSettings& settings, const std::v
 
 QString CountText(std::int64_t n)
 {
-    QString digits = QString::number(n < 0 ? -n : n);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return n < 0 ? QLatin1Char('-') + digits : digits;
+    return QString::fromStdString(results::GroupedCount(n));
 }
 
 QString PercentText(std::int64_t part, std::int64_t whole)

@@ -1,7 +1,5 @@
 #include "conditioncount.h"
 
-#include "textsplit.h"
-
 #include <algorithm>
 
 namespace search {
@@ -95,16 +93,13 @@ std::vector<Condition> ConditionsOf(int groupCount, const SpecialConditions& spe
         conditions.push_back({Condition::Kind::Group, g});
     if (specials.expertSetting)
         conditions.push_back({Condition::Kind::Ratio, -1});
-    for (bool b : specials.finalDigit)
-        if (b) {
-            conditions.push_back({Condition::Kind::FinalDigit, -1});
-            break;
-        }
-    for (bool b : specials.consecutive)
-        if (b) {
-            conditions.push_back({Condition::Kind::Consecutive, -1});
-            break;
-        }
+    auto ticked = [](const auto& boxes) {
+        return std::any_of(std::begin(boxes), std::end(boxes), [](bool b) { return b; });
+    };
+    if (ticked(specials.finalDigit))
+        conditions.push_back({Condition::Kind::FinalDigit, -1});
+    if (ticked(specials.consecutive))
+        conditions.push_back({Condition::Kind::Consecutive, -1});
     const ExtraConditions& x = specials.extra;
     if (x.sumOn())
         conditions.push_back({Condition::Kind::SumRange, -1});
@@ -130,28 +125,12 @@ SearchRequest AloneRequest(const SearchRequest& request, const Condition& condit
     x.backTest = c.extra.backTest;
     switch (condition.kind) {
     case Condition::Kind::Group: {
-        // The group line and its member lines, found as the reader finds them.
-        const auto& lines = request.script;
-        int group = 0;
-        for (size_t i = 0; i < lines.size();) {
-            if (!IsGroupLine(lines[i])) {
-                ++i;
-                continue;
-            }
-            std::vector<std::u16string> fields;
-            SplitAtChars(u"|", u"", lines[i], fields);
-            int n = 0;
-            if (fields.size() < 2 || !TryParseInt(fields[1], n) || n < 0)
-                n = 0;
-            const size_t end = std::min(lines.size(), i + 1 + static_cast<size_t>(n));
-            if (group == condition.group) {
-                alone.script.assign(lines.begin() + static_cast<std::ptrdiff_t>(i),
-                                    lines.begin() + static_cast<std::ptrdiff_t>(end));
-                break;
-            }
-            ++group;
-            i = end;
-        }
+        // The group line and its member lines, where the reader found them (the script was read
+        // without error before its conditions were numbered).
+        const ScriptTables tables = ReadScript(request.script);
+        const Group& g = tables.groups.at(static_cast<size_t>(condition.group));
+        const auto first = request.script.begin() + g.line;
+        alone.script.assign(first, first + 1 + g.n);
         break;
     }
     case Condition::Kind::Ratio:

@@ -146,6 +146,18 @@ bool MeetsFinalDigitChoice(const SpecialConditions& c, int figure)
            (c.finalDigit[2] && figure == 3);
 }
 
+// A ticked ratio box i (1..5) holds for a record with 6 - i fixed and i long-absent numbers; fix and
+// cool are the two lists' flags by number.
+bool MeetsRatioChoice(const SpecialConditions& c, const bool fix[46], const bool cool[46], const std::uint8_t* rec)
+{
+    int fc = 0, cc = 0;
+    for (int k = 0; k < 6; ++k) {
+        fc += (rec[k] <= 45 && fix[rec[k]]) ? 1 : 0;
+        cc += (rec[k] <= 45 && cool[rec[k]]) ? 1 : 0;
+    }
+    return cc >= 1 && cc <= 5 && fc == 6 - cc && c.ratio[cc - 1];
+}
+
 bool MeetsAnyConsecutive(const SpecialConditions& c, const std::uint8_t* rec)
 {
     for (int i = 0; i < 3; ++i)
@@ -1395,13 +1407,7 @@ int RatioPass(SearchState& s, const SpecialConditions& c, int requiredCount, Sca
     pace.restart();
     for (std::int64_t r = 0; r < s.ALL_JOHAP_CNT; ++r) {
         pace.at(r, s.ALL_JOHAP_CNT);
-        const std::uint8_t* rec = table + 6 * r;
-        int fc = 0, cc = 0;
-        for (int k = 0; k < 6; ++k) {
-            fc += (rec[k] <= 45 && fix[rec[k]]) ? 1 : 0;
-            cc += (rec[k] <= 45 && cool[rec[k]]) ? 1 : 0;
-        }
-        if (cc >= 1 && cc <= 5 && fc == 6 - cc && c.ratio[cc - 1])
+        if (MeetsRatioChoice(c, fix, cool, table + 6 * r))
             ++s.SUM_JOHAP_RESULT[static_cast<size_t>(r)];
     }
     return requiredCount;
@@ -1619,14 +1625,8 @@ bool ScanAndTallyInBlocks(SearchState& s, const SpecialConditions& c, const Scan
         for (std::int64_t j = 0; j < n; ++j) {
             const std::uint8_t* rec = table + 6 * (r0 + j);
             std::int32_t& p = pass[static_cast<size_t>(j)];
-            if (ratio) {
-                int fc = 0, cc = 0;
-                for (int k = 0; k < 6; ++k) {
-                    fc += (rec[k] <= 45 && fix[rec[k]]) ? 1 : 0;
-                    cc += (rec[k] <= 45 && cool[rec[k]]) ? 1 : 0;
-                }
-                p += (cc >= 1 && cc <= 5 && fc == 6 - cc && c.ratio[cc - 1]) ? 1 : 0;
-            }
+            if (ratio)
+                p += MeetsRatioChoice(c, fix, cool, rec) ? 1 : 0;
             if (finalDigit)
                 p += MeetsFinalDigitChoice(c, SharedFinalDigitFigure(rec)) ? 1 : 0;
             if (consecutive)

@@ -126,6 +126,7 @@ ScriptTables ReadScript(const std::vector<std::u16string>& lines)
             for (auto& a : g.accept)
                 a = static_cast<std::uint8_t>(1 - a);
         g.firstMember = static_cast<int>(t.members.size());
+        g.line = static_cast<int>(i);
 
         for (int k = 0; k < n; ++k) {
             const size_t li = i + 1 + static_cast<size_t>(k);

@@ -40,6 +40,7 @@ struct Group {
     std::vector<std::uint8_t> accept; // indexed by count 0..n: 1 when the group passes
     int sequence = 0;
     int firstMember = 0; // index of its first member line
+    int line = 0;        // 0-based index of the group line in the script
 };
 
 struct ScriptTables {

@@ -178,31 +178,72 @@ std::vector<draws::Draw> PastDrawsFrom(const std::optional<std::string>& drawsPa
     return std::move(file.read.draws);
 }
 
+// A command's arguments, one option after another.
+class Arguments {
+public:
+    Arguments(int argc, char** argv) : m_argc(argc), m_argv(argv) {}
+    // The next option, false after the last.
+    bool next(std::string& option)
+    {
+        if (m_at >= m_argc)
+            return false;
+        option = m_argv[m_at++];
+        return true;
+    }
+    // The value that follows the option just read.
+    std::string value(const std::string& option)
+    {
+        if (m_at >= m_argc)
+            throw BadInput{option + " needs a value"};
+        return m_argv[m_at++];
+    }
+
+private:
+    int m_argc;
+    char** m_argv;
+    int m_at = 0;
+};
+
+// The options that name a settings file and what is read with it (search, backtest, analyse).
+struct SettingsOptions {
+    std::optional<std::string> settingsPath, poolList, drawsPath;
+    std::string fix, cool;
+
+    // Takes the option when it is one of these; false otherwise.
+    bool take(const std::string& option, Arguments& args)
+    {
+        if (option == "--settings")
+            settingsPath = args.value(option);
+        else if (option == "--pool")
+            poolList = args.value(option);
+        else if (option == "--fix")
+            fix = args.value(option);
+        else if (option == "--cool")
+            cool = args.value(option);
+        else if (option == "--draws")
+            drawsPath = args.value(option);
+        else
+            return false;
+        return true;
+    }
+    conditions::ConditionSettings read() const { return ReadSettings(*settingsPath, poolList, fix, cool); }
+};
+
 int Search(int argc, char** argv)
 {
-    std::optional<std::string> scriptPath, settingsPath, packagePath, poolList, drawsPath;
-    std::string fix, cool;
+    std::optional<std::string> scriptPath, packagePath;
+    SettingsOptions with;
     long long required = -1, limit = 10, seed = -1;
     bool all = false, printScript = false, limitGiven = false;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                throw BadInput{arg + " needs a value"};
-            return argv[++i];
-        };
+    Arguments args(argc, argv);
+    for (std::string arg; args.next(arg);) {
+        auto value = [&] { return args.value(arg); };
         if (arg == "--script")
             scriptPath = value();
-        else if (arg == "--settings")
-            settingsPath = value();
         else if (arg == "--package")
             packagePath = value();
-        else if (arg == "--pool")
-            poolList = value();
-        else if (arg == "--fix")
-            fix = value();
-        else if (arg == "--cool")
-            cool = value();
+        else if (with.take(arg, args))
+            continue;
         else if (arg == "--required")
             required = Number("--required", value().c_str(), 0, 1000000);
         else if (arg == "--limit") {
@@ -214,16 +255,14 @@ int Search(int argc, char** argv)
             all = true;
         else if (arg == "--print-script")
             printScript = true;
-        else if (arg == "--draws")
-            drawsPath = value();
         else
             throw BadInput{"unknown option '" + arg + "' (see quibrant-cli --help)"};
     }
-    if (scriptPath.has_value() == settingsPath.has_value())
+    if (scriptPath.has_value() == with.settingsPath.has_value())
         throw BadInput{"search needs exactly one of --script FILE and --settings FILE"};
     if (all && limitGiven)
         throw BadInput{"--all and --limit exclude each other"};
-    if (scriptPath && (poolList || !fix.empty() || !cool.empty() || printScript || drawsPath))
+    if (scriptPath && (with.poolList || !with.fix.empty() || !with.cool.empty() || printScript || with.drawsPath))
         throw BadInput{"--pool, --fix, --cool, --draws and --print-script go with --settings"};
 
     search::SearchRequest request;
@@ -232,7 +271,7 @@ int Search(int argc, char** argv)
         if (request.script.empty())
             throw BadInput{"script file '" + *scriptPath + "' has no lines"};
     } else {
-        const conditions::ConditionSettings settings = ReadSettings(*settingsPath, poolList, fix, cool);
+        const conditions::ConditionSettings settings = with.read();
         conditions::ConditionScript built = conditions::BuildConditionScript(settings);
         if (printScript) {
             std::string out;
@@ -251,7 +290,7 @@ int Search(int argc, char** argv)
             return 0;
         }
         std::string source;
-        const std::vector<draws::Draw> past = PastDrawsFrom(drawsPath, source);
+        const std::vector<draws::Draw> past = PastDrawsFrom(with.drawsPath, source);
         request = conditions::ConditionSearchRequest(settings, std::move(built.lines), analysis::PastDrawsOf(past));
     }
     if (required >= 0)
@@ -307,35 +346,21 @@ struct PastDrawsRun {
 
 PastDrawsRun ReadPastDrawsOptions(const char* command, int argc, char** argv, bool allowJson)
 {
-    std::optional<std::string> settingsPath, poolList, drawsPath;
-    std::string fix, cool;
+    SettingsOptions with;
     PastDrawsRun run;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                throw BadInput{arg + " needs a value"};
-            return argv[++i];
-        };
-        if (arg == "--settings")
-            settingsPath = value();
-        else if (arg == "--pool")
-            poolList = value();
-        else if (arg == "--fix")
-            fix = value();
-        else if (arg == "--cool")
-            cool = value();
-        else if (arg == "--draws")
-            drawsPath = value();
-        else if (arg == "--json" && allowJson)
+    Arguments args(argc, argv);
+    for (std::string arg; args.next(arg);) {
+        if (with.take(arg, args))
+            continue;
+        if (arg == "--json" && allowJson)
             run.json = true;
         else
             throw BadInput{"unknown option '" + arg + "' (see quibrant-cli --help)"};
     }
-    if (!settingsPath)
+    if (!with.settingsPath)
         throw BadInput{std::string(command) + " needs --settings FILE"};
-    run.settings = ReadSettings(*settingsPath, poolList, fix, cool);
-    run.table = PastDrawsFrom(drawsPath, run.source);
+    run.settings = with.read();
+    run.table = PastDrawsFrom(with.drawsPath, run.source);
     return run;
 }
 
