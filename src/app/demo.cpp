@@ -187,7 +187,10 @@ int main(int argc, char* argv[])
         return 2;
     }
     session::SetProgramFolderForTests(outDir);
-    QFile::remove(QDir(outDir).filePath(QStringLiteral("userinfo.ini"))); // the login window starts empty
+    // Every run starts alike: the login window empty, and the conditions from the design values rather
+    // than what the last run's window saved at its close (its extra conditions would carry over).
+    QFile::remove(QDir(outDir).filePath(QStringLiteral("userinfo.ini")));
+    QFile::remove(QDir(outDir).filePath(QStringLiteral("config.ini")));
 
     QStringList written;
     // The first message box, question and save dialog are also shown for a picture.

@@ -116,7 +116,9 @@ void TabPanel::paintEvent(QPaintEvent*)
         p.drawLine(tab.topLeft(), tab.topRight());
         p.drawLine(tab.topLeft(), tab.bottomLeft());
         p.drawLine(tab.topRight(), tab.bottomRight());
-        p.setPen(isEnabled() ? palette().color(QPalette::Active, QPalette::Dark) : ink);
+        // Its caption quieter than the current one's but plainly readable (about 7:1 on its face): a
+        // caption in the palette's grey would read as a disabled tab.
+        p.setPen(isEnabled() ? QColor(0x50, 0x50, 0x50) : ink);
         p.drawText(tab, Qt::AlignCenter, caption(i));
     }
     const QRect tab = tabRect(m_current);
