@@ -5,10 +5,15 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#ifdef _WIN32
+#include <fstream>
+#endif
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace results {
 
@@ -35,6 +40,49 @@ std::string PathText(const fs::path& p)
     const std::u8string u = p.u8string();
     return std::string(u.begin(), u.end());
 }
+
+} // namespace
+
+#ifdef _WIN32
+// Windows: no owners, modes or links to keep; a read-only file is refused, and the new content goes
+// through a temporary file that replaces the target.
+bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::string* error)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) &&
+        (!fs::is_regular_file(status) || (status.permissions() & fs::perms::owner_write) == fs::perms::none)) {
+        if (error)
+            *error = "cannot write " + PathText(path);
+        return false;
+    }
+    fs::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::random_device rd;
+    const fs::path temp = folder / fs::path("." + PathText(path.filename()) + ".tmp" + std::to_string(rd()));
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            if (error)
+                *error = "cannot write " + PathText(path);
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        if (error)
+            *error = "cannot replace " + PathText(path) + ": " + ec.message();
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+#else
+namespace {
 
 bool Fail(std::string* error, const std::string& what, const fs::path& p, int err)
 {
@@ -224,5 +272,7 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
         return Fail(error, "cannot write", target, errno);
     return true;
 }
+
+#endif
 
 } // namespace results

@@ -9,7 +9,9 @@
 #include <mutex>
 #include <optional>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace session {
 namespace {
@@ -40,7 +42,11 @@ QString WithSeparator(QString folder)
 
 bool FolderWritable(const QString& folder)
 {
+#ifdef _WIN32
+    return QFileInfo(folder).isWritable();
+#else
     return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+#endif
 }
 
 // The install prefix of a program in <prefix>/bin, or empty.
