@@ -309,7 +309,7 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
             differences |= mirrored >> (63 - p[i]);
             mirrored |= Bit(63 - p[i]);
         }
-        const int have = __builtin_popcountll(differences);
+        const int have = std::popcount(differences);
         // A sixth number adds one to five new differences (f - p[0] is always new).
         const int lowest = have + 1 - 5, highest = have + 5 - 5;
         if (lowest >= c.acMin && highest <= c.acMax) {
@@ -320,7 +320,7 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
             std::uint64_t ok = 0;
             for (int f = e + 1; f <= 45; ++f)
                 ok |= static_cast<std::uint64_t>(
-                          m_t.m_acOk[static_cast<size_t>(__builtin_popcountll(differences | (mirrored >> (63 - f))))])
+                          m_t.m_acOk[static_cast<size_t>(std::popcount(differences | (mirrored >> (63 - f))))])
                       << f;
             m_mask[1] = ok;
         }

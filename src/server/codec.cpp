@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 namespace server {
 namespace {
@@ -40,7 +44,23 @@ std::optional<QByteArray> QtKoreanDecoderName()
     return std::nullopt;
 }
 
-std::optional<QString> IconvKoreanCodePage(const QByteArray& bytes)
+#ifdef _WIN32
+// The system's own conversion of code page 949; a byte sequence outside it fails.
+std::optional<QString> SystemKoreanCodePage(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    const int size = static_cast<int>(bytes.size());
+    const int units = ::MultiByteToWideChar(949, MB_ERR_INVALID_CHARS, bytes.constData(), size, nullptr, 0);
+    if (units <= 0)
+        return std::nullopt;
+    QString out(units, Qt::Uninitialized);
+    ::MultiByteToWideChar(949, MB_ERR_INVALID_CHARS, bytes.constData(), size, reinterpret_cast<wchar_t*>(out.data()),
+                          units);
+    return out;
+}
+#else
+std::optional<QString> SystemKoreanCodePage(const QByteArray& bytes)
 {
     const char* unicode = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
     const iconv_t cd = ::iconv_open(unicode, "CP949");
@@ -59,6 +79,7 @@ std::optional<QString> IconvKoreanCodePage(const QByteArray& bytes)
     out.resize(out.size() - static_cast<qsizetype>(toLeft / 2));
     return out;
 }
+#endif
 
 int HexDigit(char16_t c)
 {
@@ -170,7 +191,7 @@ std::optional<QString> DecodeKoreanCodePage(const QByteArray& bytes)
 {
     static const std::optional<QByteArray> qtName = QtKoreanDecoderName();
     if (!qtName)
-        return IconvKoreanCodePage(bytes);
+        return SystemKoreanCodePage(bytes);
     QStringDecoder decoder(qtName->constData(), QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
