@@ -14,15 +14,19 @@ void JobQueue::Context::progress(int permille)
     m_queue->deliver([f = m_onProgress, permille] { f(permille); });
 }
 
-JobQueue::JobQueue(QObject* parent) : QObject(parent)
-{
-    m_pool.setMaxThreadCount(1);
-}
+JobQueue::JobQueue(QObject* parent) : QObject(parent) {}
 
 JobQueue::~JobQueue()
 {
     cancelAll();
-    m_pool.waitForDone();
+    {
+        std::lock_guard hold(m_lock);
+        m_stopping = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 void JobQueue::cancelAll()
@@ -31,9 +35,55 @@ void JobQueue::cancelAll()
         flag->store(true, std::memory_order_relaxed);
 }
 
+void JobQueue::submit(std::function<void()> job)
+{
+    {
+        std::lock_guard hold(m_lock);
+        m_jobs.push_back(std::move(job));
+        if (!m_worker.joinable())
+            m_worker = std::thread([this] { work(); });
+    }
+    m_wake.notify_one();
+}
+
+void JobQueue::work()
+{
+    std::unique_lock hold(m_lock);
+    for (;;) {
+        m_wake.wait(hold, [this] { return m_stopping || !m_jobs.empty(); });
+        if (m_stopping)
+            return;
+        auto job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        hold.unlock();
+        job();
+        job = nullptr; // what the job captured is released outside the lock
+        hold.lock();
+    }
+}
+
 void JobQueue::deliver(std::function<void()> call)
 {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    {
+        std::lock_guard hold(m_lock);
+        m_calls.push_back(std::move(call));
+    }
+    QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection);
+}
+
+// One wake-up per call, each taking the oldest: calls keep their order even when one of them
+// opens a modal box and the ones behind it run in that box's event loop.
+void JobQueue::drain()
+{
+    std::function<void()> call;
+    {
+        std::lock_guard hold(m_lock);
+        if (m_calls.empty())
+            return;
+        call = std::move(m_calls.front());
+        m_calls.pop_front();
+    }
+    call();
 }
 
 void JobQueue::finished(const std::shared_ptr<std::atomic<bool>>& flag)

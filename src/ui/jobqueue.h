@@ -1,16 +1,23 @@
 #pragma once
 // Work off the GUI thread. Jobs run one after another on a thread of the queue's own; each one's
-// result is handed back on the thread that owns the queue, by a queued call, so a window goes on
-// painting and taking input while a transfer or a scan runs. Destroying the queue cancels its jobs
-// and waits for the one that runs: a job may use its owner's state until then.
+// result is handed back on the thread that owns the queue, so a window goes on painting and taking
+// input while a transfer or a scan runs. Destroying the queue cancels its jobs and waits for the
+// one that runs: a job may use its owner's state until then; jobs that have not started never do.
+//
+// Both hand-overs (a job to the worker, a result back to the owner) pass through a mailbox of our
+// own under a std::mutex; the queued call that wakes the owner carries nothing. Every byte a job
+// or a result holds is therefore published by a lock the thread checker sees as well as the CPU.
 
 #include <QObject>
-#include <QThreadPool>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace ui {
@@ -51,23 +58,23 @@ public:
         auto flag = std::make_shared<std::atomic<bool>>(false);
         m_flags.push_back(flag);
         ++m_pending;
-        m_pool.start(
-            [this, flag, work = std::move(work), done = std::move(done), onProgress = std::move(onProgress)]() mutable {
-                auto result = std::make_shared<R>();
-                std::exception_ptr error;
-                Context context(this, flag.get(), std::move(onProgress));
-                try {
-                    *result = work(context);
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                deliver([this, flag, result, error, done] {
-                    finished(flag);
-                    done(std::move(*result), error);
-                    if (m_pending == 0)
-                        Q_EMIT idle();
-                });
+        submit([this, flag, work = std::move(work), done = std::move(done),
+                onProgress = std::move(onProgress)]() mutable {
+            auto result = std::make_shared<R>();
+            std::exception_ptr error;
+            Context context(this, flag.get(), std::move(onProgress));
+            try {
+                *result = work(context);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            deliver([this, flag, result, error, done = std::move(done)] {
+                finished(flag);
+                done(std::move(*result), error);
+                if (m_pending == 0)
+                    Q_EMIT idle();
             });
+        });
     }
 
     // Asks every queued and running job to stop early; their done functions still run.
@@ -80,12 +87,21 @@ Q_SIGNALS:
     void idle();
 
 private:
+    Q_INVOKABLE void drain();
+    void submit(std::function<void()> job);
     void deliver(std::function<void()> call);
     void finished(const std::shared_ptr<std::atomic<bool>>& flag);
+    void work();
 
-    QThreadPool m_pool;
     std::vector<std::shared_ptr<std::atomic<bool>>> m_flags; // owner's thread only
     int m_pending = 0;                                       // owner's thread only
+
+    std::mutex m_lock; // guards everything below
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;  // waiting for the worker
+    std::deque<std::function<void()>> m_calls; // waiting for the owner
+    bool m_stopping = false;
+    std::thread m_worker; // started with the first job
 };
 
 } // namespace ui
