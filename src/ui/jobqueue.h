@@ -58,23 +58,23 @@ public:
         auto flag = std::make_shared<std::atomic<bool>>(false);
         m_flags.push_back(flag);
         ++m_pending;
-        submit([this, flag, work = std::move(work), done = std::move(done),
-                onProgress = std::move(onProgress)]() mutable {
-            auto result = std::make_shared<R>();
-            std::exception_ptr error;
-            Context context(this, flag.get(), std::move(onProgress));
-            try {
-                *result = work(context);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            deliver([this, flag, result, error, done = std::move(done)] {
-                finished(flag);
-                done(std::move(*result), error);
-                if (m_pending == 0)
-                    Q_EMIT idle();
+        submit(
+            [this, flag, work = std::move(work), done = std::move(done), onProgress = std::move(onProgress)]() mutable {
+                auto result = std::make_shared<R>();
+                std::exception_ptr error;
+                Context context(this, flag.get(), std::move(onProgress));
+                try {
+                    *result = work(context);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                deliver([this, flag, result, error, done = std::move(done)] {
+                    finished(flag);
+                    done(std::move(*result), error);
+                    if (m_pending == 0)
+                        Q_EMIT idle();
+                });
             });
-        });
     }
 
     // Asks every queued and running job to stop early; their done functions still run.
