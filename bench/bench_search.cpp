@@ -74,7 +74,7 @@ void BM_ExtraConditions(benchmark::State& state)
     }
     state.counters["found"] = found;
 }
-BENCHMARK(BM_ExtraConditions)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExtraConditions)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The same search by the literal implementation: one pass over all records per member line.
 void BM_LiteralScan(benchmark::State& state)

@@ -287,9 +287,16 @@ std::uint64_t ExtraFilter::AllowedSixth(const Closeness& c, int e) const
     if (c.fail4 || ((c.union4 >> e) & 1))
         return 0; // the five numbers alone share too much with a draw
     std::uint64_t hit = c.union4;
-    for (int t = 0; t < c.candidates; ++t)
-        if ((c.candidateUnion[t] >> e) & 1)
+    if (c.index->HasRows()) {
+        // Without a test per candidate: its row at e is 0 unless a draw holds it and e.
+        for (int t = 0; t < c.candidates; ++t)
             hit |= c.index->RowUnion(c.candidateRank[t], e);
+    } else {
+        // The sparse table lies far apart in memory: read it only where a draw can answer.
+        for (int t = 0; t < c.candidates; ++t)
+            if ((c.candidateUnion[t] >> e) & 1)
+                hit |= c.index->RowUnion(c.candidateRank[t], e);
+    }
     return ~hit & kNumbers;
 }
 
@@ -317,12 +324,22 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
         } else if (highest < c.acMin || lowest > c.acMax) {
             m_mask[1] = 0;
         } else {
-            std::uint64_t ok = 0;
-            for (int f = e + 1; f <= 45; ++f)
-                ok |= static_cast<std::uint64_t>(
-                          m_t.m_acOk[static_cast<size_t>(std::popcount(differences | (mirrored >> (63 - f))))])
-                      << f;
-            m_mask[1] = ok;
+            // For every f at once: f - p[i] is a new difference where bit f of (absent << p[i]) is
+            // set; the five masks are added bit-sliced into a count 0..5 per f.
+            const std::uint64_t absent = ~differences;
+            const std::uint64_t a0 = absent << p[0], a1 = absent << p[1], a2 = absent << p[2];
+            const std::uint64_t a3 = absent << p[3], a4 = absent << p[4];
+            const std::uint64_t t1 = a0 ^ a1, s1 = t1 ^ a2, c1 = (a0 & a1) | (t1 & a2);
+            const std::uint64_t t2 = s1 ^ a3, bit0 = t2 ^ a4, c2 = (s1 & a3) | (t2 & a4);
+            const std::uint64_t bit1 = c1 ^ c2, bit2 = c1 & c2;
+            // Which counts keep the AC value in range, as all-ones or all-zero masks (no branch:
+            // which ones do changes from prefix to prefix).
+            const bool* okAfter = &m_t.m_acOk[static_cast<size_t>(have)];
+            auto keep = [okAfter](int added) { return std::uint64_t{0} - static_cast<std::uint64_t>(okAfter[added]); };
+            const std::uint64_t ok = (keep(1) & bit0 & ~bit1 & ~bit2) | (keep(2) & ~bit0 & bit1 & ~bit2) |
+                                     (keep(3) & bit0 & bit1 & ~bit2) | (keep(4) & ~bit0 & ~bit1 & bit2) |
+                                     (keep(5) & bit0 & ~bit1 & bit2);
+            m_mask[1] = ok & (kNumbers & ~((Bit(e) << 1) - 1));
         }
     }
     if (m_winners.index || m_closeness.index) {

@@ -67,6 +67,8 @@ public:
     {
         return m_rows.empty() ? m_union[m_k][rank + m_placeOfLast[e]] : m_rows[rank * 46 + static_cast<size_t>(e)];
     }
+    // RowUnion reads a dense table (k of 1..4): a row of a subset no draw extends is 0.
+    bool HasRows() const { return !m_rows.empty(); }
     // Any record: its distinct numbers in 1..45 share more than k with some draw.
     bool TooClose(const std::uint8_t* rec) const;
 
