@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <mutex>
 
 namespace search {
 namespace {
@@ -86,8 +87,10 @@ int AcValue(const std::uint8_t* rec)
 ClosenessIndex::ClosenessIndex(const PastDraws& draws, int k) : m_k(std::clamp(k, 0, 5))
 {
     // Only the levels k - 1 and k are ever read.
-    for (int level = std::max(m_k - 1, 0); level <= m_k; ++level)
+    for (int level = std::max(m_k - 1, 0); level <= m_k; ++level) {
         m_union[level].assign(kBinom.c[45][level], 0);
+        m_present[level].assign((kBinom.c[45][level] + 63) / 64, 0);
+    }
     for (int e = 1; e <= 45; ++e)
         m_placeOfLast[static_cast<size_t>(e)] = kBinom.c[e - 1][m_k];
     if (m_k >= 1 && m_k <= 4)
@@ -103,7 +106,9 @@ ClosenessIndex::ClosenessIndex(const PastDraws& draws, int k) : m_k(std::clamp(k
                 for (int i = 0; i < count; ++i)
                     if (pick & (1u << i))
                         subset[n++] = numbers[i];
-                m_union[level][Rank(subset, n)] |= mask;
+                const std::uint32_t rank = Rank(subset, n);
+                m_union[level][rank] |= mask;
+                m_present[level][rank >> 6] |= std::uint64_t{1} << (rank & 63);
                 if (level == m_k && !m_rows.empty())
                     m_rows[static_cast<size_t>(Rank(subset, n - 1)) * 46 + subset[n - 1]] |= mask;
             });
@@ -131,7 +136,94 @@ bool ClosenessIndex::TooClose(const std::uint8_t* rec) const
     return close;
 }
 
+// ---- the past draws as lines ------------------------------------------------------------------
+
+PastLines::PastLines(const PastDraws& draws) : m_present((kBinom.c[45][4] + 63) / 64, 0)
+{
+    for (const auto& draw : draws) {
+        std::uint8_t numbers[6];
+        std::uint64_t mask = 0;
+        if (DistinctNumbers(draw.data(), numbers, mask) != 6)
+            continue; // no line of six different numbers can equal it
+        const std::uint32_t four = Rank(numbers, 4);
+        m_present[four >> 6] |= std::uint64_t{1} << (four & 63);
+        m_endings.push_back({four, numbers[4], Bit(numbers[5])});
+    }
+    std::sort(m_endings.begin(), m_endings.end(),
+              [](const Ending& x, const Ending& y) { return x.four != y.four ? x.four < y.four : x.fifth < y.fifth; });
+    // One entry per five-number beginning, its sixth numbers together.
+    std::vector<Ending> merged;
+    for (const Ending& x : m_endings) {
+        if (!merged.empty() && merged.back().four == x.four && merged.back().fifth == x.fifth)
+            merged.back().sixth |= x.sixth;
+        else
+            merged.push_back(x);
+    }
+    m_endings = std::move(merged);
+}
+
+const PastLines::Ending* PastLines::Begin(const std::uint8_t* four, const Ending*& end) const
+{
+    const std::uint32_t rank = Rank(four, 4);
+    const Ending* const all = m_endings.data();
+    if (!((m_present[rank >> 6] >> (rank & 63)) & 1)) {
+        end = all;
+        return all;
+    }
+    const auto range = std::equal_range(m_endings.begin(), m_endings.end(), Ending{rank, 0, 0},
+                                        [](const Ending& x, const Ending& y) { return x.four < y.four; });
+    end = all + (range.second - m_endings.begin());
+    return all + (range.first - m_endings.begin());
+}
+
+bool PastLines::Holds(const std::uint8_t* rec) const
+{
+    std::uint8_t numbers[6];
+    std::uint64_t mask = 0;
+    if (DistinctNumbers(rec, numbers, mask) != 6)
+        return false;
+    const Ending* end = nullptr;
+    for (const Ending* x = Begin(numbers, end); x != end; ++x)
+        if (x->fifth == numbers[4])
+            return (x->sixth & Bit(numbers[5])) != 0;
+    return false;
+}
+
 // ---- the tables of a search -------------------------------------------------------------------
+
+namespace {
+
+// The live count, the search after it and every search after that ask for the same draws at the
+// same thresholds; the index at threshold 5 over 1,230 draws takes longer to build than a tenth of
+// a search. The last two built are kept (about 12 MB at most), for as long as any search uses one.
+std::shared_ptr<const ClosenessIndex> SharedIndex(const PastDraws& draws, int k)
+{
+    struct Kept {
+        PastDraws draws;
+        int k;
+        std::shared_ptr<const ClosenessIndex> index;
+    };
+    constexpr size_t kKept = 2;
+    static std::mutex lock;
+    static std::vector<Kept> recent; // the most recently used last
+    k = std::clamp(k, 0, 5);
+    {
+        std::lock_guard hold(lock);
+        for (auto it = recent.begin(); it != recent.end(); ++it)
+            if (it->k == k && it->draws == draws) {
+                std::rotate(it, it + 1, recent.end());
+                return recent.back().index;
+            }
+    }
+    auto index = std::make_shared<const ClosenessIndex>(draws, k); // built outside the lock
+    std::lock_guard hold(lock);
+    recent.push_back({draws, k, index});
+    if (recent.size() > kKept)
+        recent.erase(recent.begin());
+    return index;
+}
+
+} // namespace
 
 ExtraTables::ExtraTables(const ExtraConditions& c) : m_c(c)
 {
@@ -150,9 +242,9 @@ ExtraTables::ExtraTables(const ExtraConditions& c) : m_c(c)
         return;
     }
     if (m_on[static_cast<int>(ExtraKind::Winners)])
-        m_winners = std::make_unique<ClosenessIndex>(c.pastDraws, 5);
+        m_winners = std::make_unique<PastLines>(c.pastDraws);
     if (m_on[static_cast<int>(ExtraKind::Closeness)])
-        m_closeness = std::make_unique<ClosenessIndex>(c.pastDraws, std::max(c.maxShared, 0));
+        m_closeness = SharedIndex(c.pastDraws, std::max(c.maxShared, 0));
 }
 
 ExtraFilter::ExtraFilter(const ExtraTables& tables) : m_t(tables)
@@ -161,7 +253,6 @@ ExtraFilter::ExtraFilter(const ExtraTables& tables) : m_t(tables)
     for (int kind = 0; kind < kExtraKinds; ++kind)
         if (m_t.m_on[static_cast<size_t>(kind)])
             m_slotKind[static_cast<size_t>(slot++)] = kind;
-    m_winners.index = m_t.m_winners.get();
     m_closeness.index = m_t.m_closeness.get();
 }
 
@@ -191,7 +282,7 @@ int ExtraFilter::PassesRecord(const std::uint8_t* rec, std::int64_t r, std::uint
         met[3] = most <= c.maxShared;
     } else {
         if (m_t.m_on[2])
-            met[2] = !m_t.m_winners->TooClose(rec);
+            met[2] = !m_t.m_winners->Holds(rec);
         if (m_t.m_on[3])
             met[3] = !m_t.m_closeness->TooClose(rec);
     }
@@ -265,7 +356,7 @@ void ExtraFilter::PrepareFour(Closeness& c, const std::uint8_t* q) const
     if (k <= 4)
         for (int s = 0; s < kFour.count[k]; ++s) {
             std::uint64_t subsetMask = 0;
-            const std::uint64_t u = c.index->Union(k, rankOf(kFour.pick[k][s], subsetMask));
+            const std::uint64_t u = c.index->UnionIfAny(k, rankOf(kFour.pick[k][s], subsetMask));
             c.union4 |= u;
             c.fail4 = c.fail4 || (u & (q4 & ~subsetMask)) != 0;
         }
@@ -273,7 +364,7 @@ void ExtraFilter::PrepareFour(Closeness& c, const std::uint8_t* q) const
         for (int s = 0; s < kFour.count[k - 1]; ++s) {
             std::uint64_t subsetMask = 0;
             const std::uint32_t rank = rankOf(kFour.pick[k - 1][s], subsetMask);
-            const std::uint64_t u = c.index->Union(k - 1, rank);
+            const std::uint64_t u = c.index->UnionIfAny(k - 1, rank);
             if (u >> (q[3] + 1)) {
                 // Can still grow into a k-subset of a draw with a fifth number above the four.
                 c.candidateUnion[c.candidates] = u;
@@ -304,18 +395,30 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
 {
     const ExtraConditions& c = m_t.m_c;
     const int e = p[4];
+    if (p[0] != m_four[0] || p[1] != m_four[1] || p[2] != m_four[2] || p[3] != m_four[3]) {
+        // What the first four numbers decide, once for all the prefixes that share them.
+        std::copy(p, p + 4, m_four);
+        m_sum4 = p[0] + p[1] + p[2] + p[3];
+        // Differences as bits: the four numbers mirrored into the top bits, shifted down by 63 - x,
+        // give the differences x - p[i].
+        m_mirrored4 = 0;
+        m_differences4 = 0;
+        for (int i = 0; i < 4; ++i) {
+            m_differences4 |= m_mirrored4 >> (63 - p[i]);
+            m_mirrored4 |= Bit(63 - p[i]);
+        }
+        if (m_t.m_winners)
+            m_winnersBegin = m_t.m_winners->Begin(p, m_winnersEnd);
+        if (m_closeness.index)
+            PrepareFour(m_closeness, p);
+    }
     if (m_t.m_on[0]) {
-        const int s5 = p[0] + p[1] + p[2] + p[3] + p[4];
+        const int s5 = m_sum4 + e;
         m_mask[0] = RangeMask(c.sumMin - s5, c.sumMax - s5);
     }
     if (m_t.m_on[1]) {
-        // Differences as bits: the prefix's ten, and for each sixth number f its five, f - p[i],
-        // read off the prefix mirrored into the top bits.
-        std::uint64_t mirrored = 0, differences = 0;
-        for (int i = 0; i < 5; ++i) {
-            differences |= mirrored >> (63 - p[i]);
-            mirrored |= Bit(63 - p[i]);
-        }
+        // The prefix's ten differences; a sixth number f adds f - p[i] for each i.
+        const std::uint64_t differences = m_differences4 | (m_mirrored4 >> (63 - e));
         const int have = std::popcount(differences);
         // A sixth number adds one to five new differences (f - p[0] is always new).
         const int lowest = have + 1 - 5, highest = have + 5 - 5;
@@ -342,19 +445,16 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
             m_mask[1] = ok & (kNumbers & ~((Bit(e) << 1) - 1));
         }
     }
-    if (m_winners.index || m_closeness.index) {
-        if (p[0] != m_four[0] || p[1] != m_four[1] || p[2] != m_four[2] || p[3] != m_four[3]) {
-            std::copy(p, p + 4, m_four);
-            if (m_winners.index)
-                PrepareFour(m_winners, p);
-            if (m_closeness.index)
-                PrepareFour(m_closeness, p);
-        }
-        if (m_winners.index)
-            m_mask[2] = AllowedSixth(m_winners, e);
-        if (m_closeness.index)
-            m_mask[3] = AllowedSixth(m_closeness, e);
+    if (m_t.m_winners) {
+        // Nearly always no draw begins with these four numbers.
+        std::uint64_t allowed = kNumbers;
+        for (const PastLines::Ending* x = m_winnersBegin; x != m_winnersEnd; ++x)
+            if (x->fifth == e)
+                allowed &= ~x->sixth;
+        m_mask[2] = allowed;
     }
+    if (m_closeness.index)
+        m_mask[3] = AllowedSixth(m_closeness, e);
 }
 
 #if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))

@@ -61,6 +61,12 @@ public:
     int threshold() const { return m_k; }
     // The union of the draws containing the sorted i-subset whose colex rank is `rank`.
     std::uint64_t Union(int level, std::uint32_t rank) const { return m_union[level][rank]; }
+    // The same, first asking a bit set small enough to stay in the cache whether any draw holds the
+    // subset at all: at levels 4 and 5 most do not, and their unions lie far apart in memory.
+    std::uint64_t UnionIfAny(int level, std::uint32_t rank) const
+    {
+        return (m_present[level][rank >> 6] >> (rank & 63)) & 1 ? m_union[level][rank] : 0;
+    }
     // The union of the draws containing the k-subset made of a (k-1)-subset (by colex rank) and a
     // number e above it. Laid out by (k-1)-subset, then e, so that consecutive e lie together.
     std::uint64_t RowUnion(std::uint32_t rank, int e) const
@@ -75,8 +81,30 @@ public:
 private:
     int m_k;
     std::vector<std::uint64_t> m_union[6];
+    std::vector<std::uint64_t> m_present[6];       // by rank: the union is not empty
     std::vector<std::uint64_t> m_rows;             // k of 1..4 (for 5 the rows would take 55 MB)
     std::array<std::uint32_t, 46> m_placeOfLast{}; // C(e - 1, k): the colex rank's term of the largest number
+};
+
+// The past draws as a set of lines, for "equal to a past draw" (sharing all six). Looked up by the
+// four lowest numbers (a bit set over every four-number set, small enough to stay in the cache,
+// says whether any draw begins with them), then by the fifth and sixth.
+class PastLines {
+public:
+    explicit PastLines(const PastDraws& draws);
+    struct Ending {
+        std::uint32_t four = 0;  // colex rank of the four lowest numbers
+        std::uint8_t fifth = 0;  // the fifth number
+        std::uint64_t sixth = 0; // the sixth numbers of the draws with these five, as bits
+    };
+    // The draws that begin with the four ascending numbers given, by fifth number.
+    const Ending* Begin(const std::uint8_t* four, const Ending*& end) const;
+    // Any record: its numbers are six different numbers 1..45 that were drawn together.
+    bool Holds(const std::uint8_t* rec) const;
+
+private:
+    std::vector<std::uint64_t> m_present; // by colex rank of the four lowest numbers
+    std::vector<Ending> m_endings;        // by four, then fifth; one per five-number beginning
 };
 
 class ExtraTables {
@@ -92,10 +120,10 @@ private:
     ExtraConditions m_c;
     int m_count = 0;
     std::array<bool, kExtraKinds> m_on{};
-    std::array<bool, 46> m_acOk{};               // by distinct difference count 0..15, AC = count - 5
-    std::unique_ptr<ClosenessIndex> m_winners;   // threshold 5
-    std::unique_ptr<ClosenessIndex> m_closeness; // threshold maxShared
-    std::vector<std::uint64_t> m_drawMasks;      // for the back-test: each draw's numbers as bits
+    std::array<bool, 46> m_acOk{}; // by distinct difference count 0..15, AC = count - 5
+    std::unique_ptr<PastLines> m_winners;
+    std::shared_ptr<const ClosenessIndex> m_closeness; // threshold maxShared
+    std::vector<std::uint64_t> m_drawMasks;            // for the back-test: each draw's numbers as bits
 };
 
 class ExtraFilter {
@@ -138,8 +166,14 @@ private:
     const ExtraTables& m_t;
     std::array<std::uint64_t, kExtraKinds> m_mask{}; // by kind; 0 for a kind that is off
     std::array<int, kExtraKinds> m_slotKind{};
-    Closeness m_winners, m_closeness;
+    Closeness m_closeness;
+    // The draws that begin with the four numbers prepared.
+    const PastLines::Ending* m_winnersBegin = nullptr;
+    const PastLines::Ending* m_winnersEnd = nullptr;
+    // The four numbers last prepared and what they alone decide.
     std::uint8_t m_four[4] = {0, 0, 0, 0};
+    int m_sum4 = 0;
+    std::uint64_t m_mirrored4 = 0, m_differences4 = 0;
 };
 
 } // namespace search

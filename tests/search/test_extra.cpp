@@ -149,16 +149,19 @@ TEST(ExtraConditionsFullTable, MixedWithGroupsAndSpecialConditions)
 
 TEST(ExtraConditionsFullTable, SmallThresholdsWithAFewDraws)
 {
-    // Closeness 1 and the past first-prize lines against five draws, one of them twice.
+    // Closeness 1 and the past first-prize lines against seven draws, one of them twice, three
+    // beginning with the same four numbers and two of those with the same five.
     SpecialConditions c;
     c.extra.excludeWinners = true;
     c.extra.maxShared = 1;
-    c.extra.pastDraws = {{1, 2, 3, 4, 5, 6},
-                         {7, 13, 21, 30, 38, 45},
-                         {3, 9, 18, 27, 36, 44},
-                         {1, 2, 3, 4, 5, 6},
-                         {10, 11, 12, 40, 41, 42}};
+    c.extra.pastDraws = {{1, 2, 3, 4, 5, 6},       {7, 13, 21, 30, 38, 45}, {3, 9, 18, 27, 36, 44}, {1, 2, 3, 4, 5, 6},
+                         {10, 11, 12, 40, 41, 42}, {1, 2, 3, 4, 5, 9},      {1, 2, 3, 4, 7, 8}};
     CheckFullTable({}, c);
+    // The past first-prize lines alone: every line of the list but the draws themselves.
+    SpecialConditions winners;
+    winners.extra.excludeWinners = true;
+    winners.extra.pastDraws = c.extra.pastDraws;
+    CheckFullTable({}, winners);
     // Sharing nothing at all, and the AC range alone.
     SpecialConditions none;
     none.extra.maxShared = 0;
