@@ -373,7 +373,7 @@ void ExtraFilter::PrepareFour(Closeness& c, const std::uint8_t* q) const
         }
 }
 
-std::uint64_t ExtraFilter::AllowedSixth(const Closeness& c, int e) const
+inline std::uint64_t ExtraFilter::AllowedSixth(const Closeness& c, int e) const
 {
     if (c.fail4 || ((c.union4 >> e) & 1))
         return 0; // the five numbers alone share too much with a draw
