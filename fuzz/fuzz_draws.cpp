@@ -7,23 +7,15 @@
 // writing those draws out in the format and reading them back gives the same draws. Anything else
 // (a crash, a sanitizer report, a violated check) is a bug.
 
+#include "fuzz_target.h"
+
 #include "draws.h"
 
 #include <algorithm>
 #include <cstddef>
-#include "fuzz_target.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-namespace {
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

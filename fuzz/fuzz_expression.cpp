@@ -20,14 +20,6 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     double vars[7] = {};

@@ -20,12 +20,6 @@
 #include <cstdlib>
 
 namespace {
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
 void CheckWithinLimits(const conditions::ConditionSettings& s)
 {
     for (const conditions::SpinSpec& spec : conditions::SpinSpecs()) {

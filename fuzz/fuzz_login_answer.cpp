@@ -26,12 +26,6 @@
 #include <cstdlib>
 
 namespace {
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
 QByteArray Scrambled(const QByteArray& plain, const QString& key)
 {
     return server::MakeRequestKey(QString::fromLatin1(plain), key).toLatin1();

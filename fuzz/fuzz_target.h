@@ -4,5 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// An invariant of the target: a violation aborts, which the fuzzer reports with the input.
+inline void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}

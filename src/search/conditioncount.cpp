@@ -50,6 +50,16 @@ ReadOutcome Read(const SearchRequest& request)
     return read;
 }
 
+// A count or a verdict that ends at a script the reader refused.
+template <typename Outcome> Outcome Rejected(ReadOutcome& read)
+{
+    Outcome out;
+    out.status = ConditionCount::Status::ScriptRejected;
+    out.error = std::move(read.error);
+    out.errorLine = read.errorLine;
+    return out;
+}
+
 // Per record: 1 where the miss count is 0.
 std::vector<std::uint8_t> FoundFlags(const std::vector<std::int32_t>& missCounts)
 {
@@ -165,14 +175,10 @@ SearchRequest AloneRequest(const SearchRequest& request, const Condition& condit
 
 ConditionCount CountFullTableConditions(const SearchRequest& request, CountGoal goal, const SearchControl& control)
 {
-    ConditionCount count;
     ReadOutcome read = Read(request);
-    if (!read.ok) {
-        count.status = ConditionCount::Status::ScriptRejected;
-        count.error = std::move(read.error);
-        count.errorLine = read.errorLine;
-        return count;
-    }
+    if (!read.ok)
+        return Rejected<ConditionCount>(read);
+    ConditionCount count;
     const int required = RequiredCountOf(request);
     if (goal == CountGoal::PerCondition)
         count.conditions = ConditionsOf(static_cast<int>(read.tables.groups.size()), request.specials);
@@ -218,14 +224,10 @@ ConditionCount CountFullTableConditions(const SearchRequest& request, CountGoal 
 
 RecordVerdicts JudgeRecords(const SearchRequest& request, const ByteArray& records, const SearchControl& control)
 {
-    RecordVerdicts verdicts;
     ReadOutcome read = Read(request);
-    if (!read.ok) {
-        verdicts.status = ConditionCount::Status::ScriptRejected;
-        verdicts.error = std::move(read.error);
-        verdicts.errorLine = read.errorLine;
-        return verdicts;
-    }
+    if (!read.ok)
+        return Rejected<RecordVerdicts>(read);
+    RecordVerdicts verdicts;
     verdicts.conditions = ConditionsOf(static_cast<int>(read.tables.groups.size()), request.specials);
     read.tables = ScriptTables{};
 

@@ -131,7 +131,7 @@ bool ClosenessIndex::TooClose(const std::uint8_t* rec) const
                 subset[n++] = numbers[i];
                 subsetMask |= Bit(numbers[i]);
             }
-        close = close || (m_union[m_k][Rank(subset, n)] & (mask & ~subsetMask)) != 0;
+        close = close || (Union(m_k, Rank(subset, n)) & (mask & ~subsetMask)) != 0;
     });
     return close;
 }
@@ -162,18 +162,14 @@ PastLines::PastLines(const PastDraws& draws) : m_present((kBinom.c[45][4] + 63) 
     m_endings = std::move(merged);
 }
 
-const PastLines::Ending* PastLines::Begin(const std::uint8_t* four, const Ending*& end) const
+std::span<const PastLines::Ending> PastLines::StartingWith(const std::uint8_t* four) const
 {
     const std::uint32_t rank = Rank(four, 4);
-    const Ending* const all = m_endings.data();
-    if (!((m_present[rank >> 6] >> (rank & 63)) & 1)) {
-        end = all;
-        return all;
-    }
+    if (!((m_present[rank >> 6] >> (rank & 63)) & 1))
+        return {};
     const auto range = std::equal_range(m_endings.begin(), m_endings.end(), Ending{rank, 0, 0},
                                         [](const Ending& x, const Ending& y) { return x.four < y.four; });
-    end = all + (range.second - m_endings.begin());
-    return all + (range.first - m_endings.begin());
+    return {range.first, range.second};
 }
 
 bool PastLines::Holds(const std::uint8_t* rec) const
@@ -182,10 +178,9 @@ bool PastLines::Holds(const std::uint8_t* rec) const
     std::uint64_t mask = 0;
     if (DistinctNumbers(rec, numbers, mask) != 6)
         return false;
-    const Ending* end = nullptr;
-    for (const Ending* x = Begin(numbers, end); x != end; ++x)
-        if (x->fifth == numbers[4])
-            return (x->sixth & Bit(numbers[5])) != 0;
+    for (const Ending& x : StartingWith(numbers))
+        if (x.fifth == numbers[4])
+            return (x.sixth & Bit(numbers[5])) != 0;
     return false;
 }
 
@@ -356,7 +351,7 @@ void ExtraFilter::PrepareFour(Closeness& c, const std::uint8_t* q) const
     if (k <= 4)
         for (int s = 0; s < kFour.count[k]; ++s) {
             std::uint64_t subsetMask = 0;
-            const std::uint64_t u = c.index->UnionIfAny(k, rankOf(kFour.pick[k][s], subsetMask));
+            const std::uint64_t u = c.index->Union(k, rankOf(kFour.pick[k][s], subsetMask));
             c.union4 |= u;
             c.fail4 = c.fail4 || (u & (q4 & ~subsetMask)) != 0;
         }
@@ -364,7 +359,7 @@ void ExtraFilter::PrepareFour(Closeness& c, const std::uint8_t* q) const
         for (int s = 0; s < kFour.count[k - 1]; ++s) {
             std::uint64_t subsetMask = 0;
             const std::uint32_t rank = rankOf(kFour.pick[k - 1][s], subsetMask);
-            const std::uint64_t u = c.index->UnionIfAny(k - 1, rank);
+            const std::uint64_t u = c.index->Union(k - 1, rank);
             if (u >> (q[3] + 1)) {
                 // Can still grow into a k-subset of a draw with a fifth number above the four.
                 c.candidateUnion[c.candidates] = u;
@@ -408,7 +403,7 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
             m_mirrored4 |= Bit(63 - p[i]);
         }
         if (m_t.m_winners)
-            m_winnersBegin = m_t.m_winners->Begin(p, m_winnersEnd);
+            m_winnersAfterFour = m_t.m_winners->StartingWith(p);
         if (m_closeness.index)
             PrepareFour(m_closeness, p);
     }
@@ -448,9 +443,9 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
     if (m_t.m_winners) {
         // Nearly always no draw begins with these four numbers.
         std::uint64_t allowed = kNumbers;
-        for (const PastLines::Ending* x = m_winnersBegin; x != m_winnersEnd; ++x)
-            if (x->fifth == e)
-                allowed &= ~x->sixth;
+        for (const PastLines::Ending& x : m_winnersAfterFour)
+            if (x.fifth == e)
+                allowed &= ~x.sixth;
         m_mask[2] = allowed;
     }
     if (m_closeness.index)

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace search {
@@ -59,11 +60,10 @@ class ClosenessIndex {
 public:
     ClosenessIndex(const PastDraws& draws, int k);
     int threshold() const { return m_k; }
-    // The union of the draws containing the sorted i-subset whose colex rank is `rank`.
-    std::uint64_t Union(int level, std::uint32_t rank) const { return m_union[level][rank]; }
-    // The same, first asking a bit set small enough to stay in the cache whether any draw holds the
-    // subset at all: at levels 4 and 5 most do not, and their unions lie far apart in memory.
-    std::uint64_t UnionIfAny(int level, std::uint32_t rank) const
+    // The union of the draws containing the sorted i-subset whose colex rank is `rank`. A bit set
+    // small enough to stay in the cache is asked first whether any draw holds the subset at all: at
+    // levels 4 and 5 most do not, and their unions lie far apart in memory.
+    std::uint64_t Union(int level, std::uint32_t rank) const
     {
         return (m_present[level][rank >> 6] >> (rank & 63)) & 1 ? m_union[level][rank] : 0;
     }
@@ -98,7 +98,7 @@ public:
         std::uint64_t sixth = 0; // the sixth numbers of the draws with these five, as bits
     };
     // The draws that begin with the four ascending numbers given, by fifth number.
-    const Ending* Begin(const std::uint8_t* four, const Ending*& end) const;
+    std::span<const Ending> StartingWith(const std::uint8_t* four) const;
     // Any record: its numbers are six different numbers 1..45 that were drawn together.
     bool Holds(const std::uint8_t* rec) const;
 
@@ -167,9 +167,7 @@ private:
     std::array<std::uint64_t, kExtraKinds> m_mask{}; // by kind; 0 for a kind that is off
     std::array<int, kExtraKinds> m_slotKind{};
     Closeness m_closeness;
-    // The draws that begin with the four numbers prepared.
-    const PastLines::Ending* m_winnersBegin = nullptr;
-    const PastLines::Ending* m_winnersEnd = nullptr;
+    std::span<const PastLines::Ending> m_winnersAfterFour; // the draws that begin with the four
     // The four numbers last prepared and what they alone decide.
     std::uint8_t m_four[4] = {0, 0, 0, 0};
     int m_sum4 = 0;
