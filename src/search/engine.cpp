@@ -203,6 +203,10 @@ bool CpuHasPopcount()
 #endif
 
 constexpr int kMaxLanes = 64;
+// The full-table pass counts each record's misses in a byte.
+constexpr int kMaxFusedRequired = 250;
+// A group whose sixth numbers fall into this many classes or more keeps what it worked out.
+constexpr size_t kClassesWorthKeeping = 3;
 
 struct FusedPlan {
     int chunks = 0;                                 // 16-lane vectors in use
@@ -224,11 +228,23 @@ struct FusedPlan {
     // The extra conditions that are on (null: none), in the condition numbers from extraSlot on.
     std::shared_ptr<const ExtraTables> extra;
     int extraSlot = -1;
+    int conditions = 0; // groups, special and extra conditions that take part
+    // Lanes whose count number n in the sixth position raises by one.
+    std::uint64_t touch[46] = {};
+    // The sixth numbers sorted into classes by the lanes of a group they touch: class j of group g
+    // (j in classFirst[g]..classFirst[g + 1]-1) holds the numbers classSixth[j], which touch the
+    // group's lanes classLanes[j]. Numbers that touch none of a group's lanes are in no class of it.
+    std::vector<int> classFirst;
+    std::vector<std::uint64_t> classLanes, classSixth;
+    // Groups of many classes whose lanes' states fit a key of 64 bits keep the sets they worked out
+    // by those states (groupFirstLane: its first lane; -1: worked out every time).
+    std::vector<int> groupFirstLane, groupLanes;
 };
 
 bool BuildFusedPlan(const ScriptTables& t, const SpecialConditions& c, FusedPlan& p)
 {
-    if (!t.formulas.empty() || t.members.size() > static_cast<size_t>(kMaxLanes))
+    if (!t.formulas.empty() || t.members.size() > static_cast<size_t>(kMaxLanes) ||
+        t.groups.size() > static_cast<size_t>(kMaxLanes))
         return false;
     for (const Group& g : t.groups)
         if (g.n > 63)
@@ -302,6 +318,34 @@ bool BuildFusedPlan(const ScriptTables& t, const SpecialConditions& c, FusedPlan
         p.extra = std::make_shared<const ExtraTables>(c.extra);
         p.extraSlot = slot;
     }
+    p.conditions = slot + c.extra.count();
+    for (int n = 1; n <= 45; ++n)
+        for (int m = 0; m < kMaxLanes; ++m)
+            if (p.add[5][n][m])
+                p.touch[n] |= std::uint64_t{1} << m;
+    for (size_t g = 0; g < p.groupMask.size(); ++g) {
+        const int first = static_cast<int>(p.classLanes.size());
+        p.classFirst.push_back(first);
+        for (int n = 1; n <= 45; ++n) {
+            const std::uint64_t lanes = p.touch[n] & p.groupMask[g];
+            if (lanes == 0)
+                continue; // n never changes the group
+            size_t j = static_cast<size_t>(first);
+            while (j < p.classLanes.size() && p.classLanes[j] != lanes)
+                ++j;
+            if (j == p.classLanes.size()) {
+                p.classLanes.push_back(lanes);
+                p.classSixth.push_back(0);
+            }
+            p.classSixth[j] |= std::uint64_t{1} << n;
+        }
+        // the member lines of a group are consecutive lanes
+        const int lanes = std::popcount(p.groupMask[g]);
+        const bool kept = lanes <= 31 && p.classLanes.size() - static_cast<size_t>(first) >= kClassesWorthKeeping;
+        p.groupFirstLane.push_back(kept ? std::countr_zero(p.groupMask[g]) : -1);
+        p.groupLanes.push_back(lanes);
+    }
+    p.classFirst.push_back(static_cast<int>(p.classLanes.size()));
     return true;
 }
 
@@ -535,62 +579,125 @@ private:
     int m_reported = -1;
 };
 
+// Bit i of a byte spread into byte i of a word: a set of eight numbers as eight counts of 0 or 1.
+struct ByteSpread {
+    std::uint64_t v[256] = {};
+    constexpr ByteSpread()
+    {
+        for (int x = 0; x < 256; ++x)
+            for (int i = 0; i < 8; ++i)
+                if ((x >> i) & 1)
+                    v[x] |= std::uint64_t{1} << (8 * i);
+    }
+};
+constexpr ByteSpread kSpread;
+
+// One record in a histogram of miss counts below 16 packed into the bytes of two words.
+struct HistUnits {
+    std::uint64_t low[16] = {}, high[16] = {};
+    constexpr HistUnits()
+    {
+        for (int m = 0; m < 8; ++m) {
+            low[m] = std::uint64_t{1} << (8 * m);
+            high[m + 8] = std::uint64_t{1} << (8 * m);
+        }
+    }
+};
+constexpr HistUnits kHistUnit;
+
+constexpr std::uint64_t kSixthNumbers = (std::uint64_t{1} << 46) - 1; // bits 0..45
+
 // The full table's records of the two-number prefixes firstPair..endPair-1, generated in the order
 // BuildFullCombinationTable writes them. For every prefix of five numbers the line states are
 // worked out once for the two cases the sixth number can make (it adds 0 or 1 to each line's
-// count); each record then only flips the lines its last number touches and evaluates the groups
-// that can change. Everything the range produces goes to its own sink.
+// count). From them each condition gives, as bits, the sixth numbers for which it fails: a group
+// none of whose lines can change fails for all of them or for none; a group that can change is
+// worked out once for each class of sixth numbers that touch the same of its lines; a special or
+// extra condition reads its set off the prefix. A record's miss count is how many of these sets
+// hold its sixth number, plus the groups that fail throughout, counted in bytes, one per record.
+// Everything the range produces goes to its own sink.
 template <int NC, bool kRatio, bool kFinal, bool kConsecutive, FusedMode kMode>
 void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPair, PassPace::Thread& pace)
 {
     __m128i lo[NC], hi[NC];
     LoadBounds<NC>(p, lo, hi);
-    // Lanes touched by number n in the sixth position.
-    std::uint64_t touch[46] = {};
+    // The sixth numbers of each ratio kind (2: fixed, 1: long absent).
+    std::uint64_t kindSixth[4] = {};
     for (int n = 1; n <= 45; ++n)
-        for (int m = 0; m < kMaxLanes; ++m)
-            if (p.add[5][n][m])
-                touch[n] |= std::uint64_t{1} << m;
-    // Lanes where the sixth number adds 1 whatever it is (positions not selected, set holding 0)
-    // are already part of the prefix sums through add[5][n]; touch[] covers them too.
-    std::uint8_t ratioKind[46] = {};
-    for (int n = 1; n <= 45; ++n)
-        ratioKind[n] = static_cast<std::uint8_t>(((p.fixMask >> n) & 1) * 2 + ((p.coolMask >> n) & 1));
-    // How many sixth numbers above e are of each ratio kind and end in each final digit.
-    int kindAbove[46][4] = {}, digitAbove[46][10] = {};
-    for (int e = 1; e <= 45; ++e)
-        for (int f = e + 1; f <= 45; ++f) {
-            ++kindAbove[e][ratioKind[f]];
-            ++digitAbove[e][f % 10];
+        kindSixth[((p.fixMask >> n) & 1) * 2 + ((p.coolMask >> n) & 1)] |= std::uint64_t{1} << n;
+    // The ratio condition's fail set by the fixed and long-absent numbers among the five.
+    std::uint64_t ratioFail[6][6] = {};
+    for (int fc = 0; fc <= 5; ++fc)
+        for (int cc = 0; cc <= 5; ++cc)
+            for (int k = 0; k < 4; ++k)
+                if (!p.ratioOk[fc + (k >> 1)][cc + (k & 1)])
+                    ratioFail[fc][cc] |= kindSixth[k];
+    // The consecutive condition by the adjacent pairs and runs of three of a line: all ones when it fails.
+    std::uint64_t consFail[6][6] = {};
+    for (int x1 = 0; x1 <= 5; ++x1)
+        for (int x2 = 0; x2 <= 5; ++x2) {
+            const bool ok = (p.consecOk[0] && x1 == 0) || (p.consecOk[1] && x1 == 1 && x2 == 0) ||
+                            (p.consecOk[2] && x1 == 2 && x2 == 0);
+            consFail[x1][x2] = ok ? 0 : ~std::uint64_t{0};
         }
     // Each range (and so each thread) has a cursor of its own over the extra conditions' tables.
     std::optional<ExtraFilter> extraFilter;
     if (p.extra)
         extraFilter.emplace(*p.extra);
     ExtraFilter* const extra = extraFilter ? &*extraFilter : nullptr;
+    const int extraCount = extra ? extra->count() : 0;
 
     const int G = static_cast<int>(p.groupMask.size());
-    std::vector<std::int64_t> histEven(kMode == FusedMode::Records ? static_cast<size_t>(sink.required) + 1 : 0, 0),
-        histOdd(histEven);
-    std::int64_t* hist2[2] = {histEven.data(), histOdd.data()};
-    std::int64_t matches = 0;
-    std::int64_t* alone = sink.alone;
-    std::int32_t* const sum = sink.sum;
     const int required = sink.required;
+    std::vector<std::int64_t> hist(kMode == FusedMode::Records ? static_cast<size_t>(required) + 1 : 0, 0);
+    std::int64_t matches = 0;
+    std::int64_t* const alone = sink.alone;
+    std::int32_t* const sum = sink.sum;
     // Records mode with fewer than 16 miss counts: the histogram is counted in the bytes of two
-    // registers (one byte per miss count) and added to hist2 before any byte can overflow, instead
-    // of one increment in memory per record, whose chain of loads and stores bounds the pass.
+    // words (one byte per miss count) and added to hist before any byte can overflow, instead of
+    // one increment in memory per record, whose chain of loads and stores bounds the pass.
     const bool packedHist = kMode == FusedMode::Records && required < 16;
     std::uint64_t histLow = 0, histHigh = 0;
     int pending = 0;
     auto flushHist = [&] {
         for (int k = 0; k < 8 && k <= required; ++k)
-            hist2[0][k] += static_cast<std::int64_t>((histLow >> (8 * k)) & 0xFF);
+            hist[static_cast<size_t>(k)] += static_cast<std::int64_t>((histLow >> (8 * k)) & 0xFF);
         for (int k = 0; k < 8 && k + 8 <= required; ++k)
-            hist2[0][k + 8] += static_cast<std::int64_t>((histHigh >> (8 * k)) & 0xFF);
+            hist[static_cast<size_t>(k + 8)] += static_cast<std::int64_t>((histHigh >> (8 * k)) & 0xFF);
         histLow = histHigh = 0;
         pending = 0;
     };
+    // The groups' tables as locals, which no store of the pass can alias.
+    std::uint64_t groupMask[kMaxLanes], groupAccept[kMaxLanes];
+    int groupFirstLane[kMaxLanes], groupLanes[kMaxLanes], classFirst[kMaxLanes + 1];
+    for (int g = 0; g < G; ++g) {
+        groupMask[g] = p.groupMask[static_cast<size_t>(g)];
+        groupAccept[g] = p.groupAccept[static_cast<size_t>(g)];
+        groupFirstLane[g] = p.groupFirstLane[static_cast<size_t>(g)];
+        groupLanes[g] = p.groupLanes[static_cast<size_t>(g)];
+        classFirst[g] = p.classFirst[static_cast<size_t>(g)];
+    }
+    classFirst[G] = p.classFirst[static_cast<size_t>(G)];
+    const std::uint64_t* const classLanes = p.classLanes.data();
+    const std::uint64_t* const classSixth = p.classSixth.data();
+    // The fail sets of the conditions that depend on the sixth number, for the prefix at hand.
+    std::uint64_t fails[kMaxLanes + 8];
+    int varyGroup[kMaxLanes], varyFail[kMaxLanes];
+    // How a run's miss counts are written: with or without SUM_JOHAP_RESULT, the histogram in one
+    // word (miss counts below 8), two words (below 16) or in memory.
+    const int histWords = kMode != FusedMode::Records ? 0 : required < 8 ? 1 : required < 16 ? 2 : 3;
+    // The fail sets of groups of many classes, kept by their lanes' states (a key never 0: some lane changes).
+    struct KeptFail {
+        std::uint64_t key = 0, fail = 0;
+    };
+    constexpr int kKeptBits = 12;
+    constexpr size_t kKeptSlots = size_t{1} << kKeptBits;
+    std::vector<KeptFail> kept;
+    for (int g = 0; g < G; ++g)
+        if (p.groupFirstLane[static_cast<size_t>(g)] >= 0) {
+            kept.resize(static_cast<size_t>(G) * kKeptSlots);
+            break;
+        }
 
     Lanes<NC> zero, one;
     for (int i = 0; i < NC; ++i) {
@@ -600,8 +707,6 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
     const std::vector<PrefixPair>& pairs = PrefixPairs();
     std::int64_t r = firstPair < endPair ? pairs[static_cast<size_t>(firstPair)].first : 0;
     std::uint8_t rec[6];
-    std::uint64_t varyMask[64], varyAccept[64];
-    int varyGroup[64];
     for (int pi = firstPair; pi < endPair; ++pi) {
         pace.at();
         const PrefixPair& pair = pairs[static_cast<size_t>(pi)];
@@ -622,194 +727,192 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
                     const Lanes<NC> s5 = AddLanes(s4, p.add[4][e]);
                     const std::uint64_t m5 = m4 | (std::uint64_t{1} << e);
                     rec[4] = static_cast<std::uint8_t>(e);
+                    const int run = 45 - e; // records that share this prefix
+                    // The sixth numbers above e, as bits.
+                    const std::uint64_t sixth = (~std::uint64_t{0} << (e + 1)) & kSixthNumbers;
 
-                    // Line states with the sixth number adding 0 (h0) or 1 (h1) to each count.
+                    // Line states with the sixth number adding 0 (h0) or 1 (h0 ^ flip) to each count.
                     Lanes<NC> s5p;
                     for (int i = 0; i < NC; ++i)
                         s5p.v[i] = _mm_add_epi8(s5.v[i], one.v[i]);
                     const std::uint64_t h0 = HoldingLines<NC>(s5, lo, hi);
                     const std::uint64_t flip = h0 ^ HoldingLines<NC>(s5p, lo, hi);
-                    const int run = 45 - e; // records that share this prefix
-                    int base = 0, nv = 0;
+
+                    int constant = required - p.conditions; // misses of every record of the prefix
+                    int nf = 0;
+                    std::uint64_t anyFail = 0;
+                    auto varies = [&](std::uint64_t fail, int slot) {
+                        fails[nf++] = fail;
+                        anyFail |= fail;
+                        if constexpr (kMode == FusedMode::PerCondition)
+                            alone[slot] += run - Pop(fail & sixth);
+                    };
+                    int nv = 0;
                     for (int g = 0; g < G; ++g) {
-                        if (flip & p.groupMask[static_cast<size_t>(g)]) {
-                            varyMask[nv] = p.groupMask[static_cast<size_t>(g)];
+                        const std::uint64_t mask = groupMask[g];
+                        const int baseFail = 1 - static_cast<int>((groupAccept[g] >> Pop(h0 & mask)) & 1u);
+                        if (flip & mask) {
                             varyGroup[nv] = g;
-                            varyAccept[nv++] = p.groupAccept[static_cast<size_t>(g)];
+                            varyFail[nv++] = baseFail;
                         } else {
-                            const int bit = static_cast<int>((p.groupAccept[static_cast<size_t>(g)] >>
-                                                              Pop(h0 & p.groupMask[static_cast<size_t>(g)])) &
-                                                             1u);
-                            base += bit;
+                            constant += baseFail;
                             if constexpr (kMode == FusedMode::PerCondition)
-                                alone[g] += bit * run;
+                                alone[g] += (1 - baseFail) * run;
                         }
                     }
                     if constexpr (kMode == FusedMode::Count) {
                         // A group that fails whatever the sixth number is fails every record here.
-                        if (base + nv < G) {
+                        if (constant > 0) {
                             r += run;
                             continue;
                         }
                     }
                     // Special conditions for this prefix.
-                    int ratioOk[4] = {0, 0, 0, 0};
-                    if (kRatio) {
-                        const int fc = Pop(m5 & p.fixMask), cc = Pop(m5 & p.coolMask);
-                        for (int k = 0; k < 4; ++k)
-                            ratioOk[k] = p.ratioOk[fc + (k >> 1)][cc + (k & 1)] ? 1 : 0;
-                    }
-                    int consFirst = 0, consRest = 0;
-                    if (kConsecutive) {
+                    if constexpr (kRatio)
+                        varies(ratioFail[Pop(m5 & p.fixMask)][Pop(m5 & p.coolMask)], p.ratioSlot);
+                    if constexpr (kConsecutive) {
                         const std::uint64_t adjacent = m5 & (m5 >> 1);
                         const int r1 = Pop(adjacent), r2 = Pop(adjacent & (m5 >> 2));
                         const int r1f = r1 + 1, r2f = r2 + static_cast<int>((m5 >> (e - 1)) & 1);
-                        auto ok = [&](int x1, int x2) {
-                            return (p.consecOk[0] && x1 == 0) || (p.consecOk[1] && x1 == 1 && x2 == 0) ||
-                                   (p.consecOk[2] && x1 == 2 && x2 == 0);
-                        };
-                        consFirst = ok(r1f, r2f) ? 1 : 0;
-                        consRest = ok(r1, r2) ? 1 : 0;
+                        const std::uint64_t next = std::uint64_t{1} << (e + 1);
+                        varies((consFail[r1f][r2f] & next) | (consFail[r1][r2] & sixth & ~next), p.consecutiveSlot);
                     }
-                    if constexpr (kMode == FusedMode::Count) {
-                        // A special condition that no sixth number can meet fails every record here.
-                        if ((kRatio && (ratioOk[0] | ratioOk[1] | ratioOk[2] | ratioOk[3]) == 0) ||
-                            (kConsecutive && (consFirst | consRest) == 0)) {
-                            r += run;
-                            continue;
-                        }
-                    }
-                    // The sixth numbers above e, as bits.
-                    const std::uint64_t sixth = (~std::uint64_t{0} << (e + 1)) & ((std::uint64_t{1} << 46) - 1);
-                    // Held in locals: the tally's stores could otherwise alias them.
-                    std::uint64_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;
-                    if (extra) {
-                        extra->PrepareForPrefix(rec);
-                        x0 = extra->KindMask(0);
-                        x1 = extra->KindMask(1);
-                        x2 = extra->KindMask(2);
-                        x3 = extra->KindMask(3);
-                        if constexpr (kMode == FusedMode::Count) {
-                            // An extra condition that no sixth number can meet fails every record here.
-                            bool open = true;
-                            for (int k = 0; k < extra->count(); ++k)
-                                open = open && (extra->Mask(k) & sixth) != 0;
-                            if (!open) {
-                                r += run;
-                                continue;
-                            }
-                        }
-                    }
-                    int digitCount[10] = {};
-                    int finalOkForCount[6] = {};
-                    if (kFinal) {
+                    if constexpr (kFinal) {
+                        int digitCount[10] = {};
                         int figure = 0;
                         for (int dd = 0; dd < 10; ++dd) {
                             digitCount[dd] = Pop(m5 & p.digitMask[dd]);
                             figure += digitCount[dd] == 2 ? 1 : 0;
                         }
+                        std::uint64_t failForCount[6] = {};
                         for (int cnt = 0; cnt <= 5; ++cnt) {
                             const int f2 = figure + (cnt == 1 ? 1 : 0) - (cnt == 2 ? 1 : 0);
                             // cnt == 2 with no pair among the five cannot occur; its slot is
                             // never read, but must not index before the table either.
-                            finalOkForCount[cnt] = f2 >= 0 && p.finalOk[f2] ? 1 : 0;
+                            failForCount[cnt] = f2 >= 0 && p.finalOk[f2] ? 0 : ~std::uint64_t{0};
+                        }
+                        std::uint64_t fail = 0;
+                        for (int dd = 0; dd < 10; ++dd)
+                            fail |= failForCount[digitCount[dd]] & p.digitMask[dd];
+                        varies(fail, p.finalSlot);
+                    }
+                    if constexpr (kMode == FusedMode::Count) {
+                        // A special condition that no sixth number can meet fails every record here.
+                        if ((anyFail & sixth) == sixth) {
+                            r += run;
+                            continue;
                         }
                     }
-
-                    if constexpr (kMode == FusedMode::PerCondition) {
-                        // The special conditions over this prefix's records at once; the varying
-                        // groups record by record (kept apart from `alone` so that the counts stay
-                        // in registers).
-                        std::int64_t special[3] = {0, 0, 0};
-                        if constexpr (kRatio)
-                            for (int k = 0; k < 4; ++k)
-                                special[0] += ratioOk[k] * kindAbove[e][k];
-                        if constexpr (kConsecutive)
-                            special[1] = consFirst + consRest * (run - 1);
-                        if constexpr (kFinal)
-                            for (int dd = 0; dd < 10; ++dd)
-                                special[2] += finalOkForCount[digitCount[dd]] * digitAbove[e][dd];
-                        int varyHits[64];
-                        for (int k = 0; k < nv; ++k)
-                            varyHits[k] = 0;
-                        if (base + nv < G) {
-                            // Some group fails every record here: none meets all conditions.
-                            for (int f = e + 1; f <= 45; ++f) {
-                                const std::uint64_t h = h0 ^ (flip & touch[f]);
-                                for (int k = 0; k < nv; ++k)
-                                    varyHits[k] += static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
-                            }
-                        } else {
-                            for (int f = e + 1; f <= 45; ++f) {
-                                const std::uint64_t h = h0 ^ (flip & touch[f]);
-                                int pass = base;
-                                for (int k = 0; k < nv; ++k) {
-                                    const int bit = static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
-                                    pass += bit;
-                                    varyHits[k] += bit;
-                                }
-                                if constexpr (kRatio)
-                                    pass += ratioOk[ratioKind[f]];
-                                if constexpr (kConsecutive)
-                                    pass += f == e + 1 ? consFirst : consRest;
-                                if constexpr (kFinal)
-                                    pass += finalOkForCount[digitCount[f % 10]];
-                                pass += static_cast<int>(((x0 >> f) & 1) + ((x1 >> f) & 1) + ((x2 >> f) & 1) +
-                                                         ((x3 >> f) & 1));
-                                matches += pass == required ? 1 : 0;
+                    for (int k = 0; k < nv; ++k) {
+                        const int g = varyGroup[k], baseFail = varyFail[k];
+                        const std::uint64_t mask = groupMask[g];
+                        const std::uint64_t accept = groupAccept[g];
+                        const std::uint64_t held = h0 & mask, lanes = flip & mask;
+                        // Sixth numbers that touch none of the lanes that change leave the group as it is.
+                        std::uint64_t fail = std::uint64_t{0} - static_cast<std::uint64_t>(baseFail);
+                        const int firstLane = groupFirstLane[g];
+                        KeptFail* slot = nullptr;
+                        std::uint64_t key = 0;
+                        if (firstLane >= 0) {
+                            // The set depends only on the states of the group's lanes.
+                            const int width = groupLanes[g];
+                            key = (held >> firstLane) | ((lanes >> firstLane) << width);
+                            slot = &kept[static_cast<size_t>(g) * kKeptSlots +
+                                         ((key * 0x9E3779B97F4A7C15u) >> (64 - kKeptBits))];
+                            if (slot->key == key) {
+                                varies(slot->fail, g);
+                                continue;
                             }
                         }
+                        // Every class, whether it touches a changing lane or not: a loop of a
+                        // fixed length is cheaper than the mispredicted exits of a loop over bits.
+                        for (int j = classFirst[g]; j < classFirst[g + 1]; ++j) {
+                            const int classFail =
+                                1 - static_cast<int>((accept >> Pop(held ^ (lanes & classLanes[j]))) & 1u);
+                            fail ^=
+                                (std::uint64_t{0} - static_cast<std::uint64_t>(classFail ^ baseFail)) & classSixth[j];
+                        }
+                        if (slot)
+                            *slot = {key, fail};
+                        varies(fail, g);
+                    }
+                    if constexpr (kMode == FusedMode::Count) {
+                        if (extra && (anyFail & sixth) == sixth) {
+                            r += run;
+                            continue;
+                        }
+                    }
+                    if (extra) {
+                        extra->PrepareForPrefix(rec);
+                        for (int k = 0; k < extraCount; ++k)
+                            varies(~extra->Mask(k), p.extraSlot + k);
+                    }
+
+                    if constexpr (kMode != FusedMode::Records) {
+                        if (constant == 0)
+                            matches += Pop(~anyFail & sixth);
                         r += run;
-                        for (int k = 0; k < nv; ++k)
-                            alone[varyGroup[k]] += varyHits[k];
-                        if constexpr (kRatio)
-                            alone[p.ratioSlot] += special[0];
-                        if constexpr (kConsecutive)
-                            alone[p.consecutiveSlot] += special[1];
-                        if constexpr (kFinal)
-                            alone[p.finalSlot] += special[2];
-                        if (extra)
-                            for (int k = 0; k < extra->count(); ++k)
-                                alone[p.extraSlot + k] += Pop(extra->Mask(k) & sixth);
                         continue;
-                    }
-
-                    for (int f = e + 1; f <= 45; ++f) {
-                        const std::uint64_t h = h0 ^ (flip & touch[f]);
-                        int pass = base;
-                        for (int k = 0; k < nv; ++k)
-                            pass += static_cast<int>((varyAccept[k] >> Pop(h & varyMask[k])) & 1u);
-                        if constexpr (kRatio)
-                            pass += ratioOk[ratioKind[f]];
-                        if constexpr (kConsecutive)
-                            pass += f == e + 1 ? consFirst : consRest;
-                        if constexpr (kFinal)
-                            pass += finalOkForCount[digitCount[f % 10]];
-                        pass += static_cast<int>(((x0 >> f) & 1) + ((x1 >> f) & 1) + ((x2 >> f) & 1) + ((x3 >> f) & 1));
-                        if constexpr (kMode == FusedMode::Records) {
-                            const int miss = required - pass;
-                            if (sum)
-                                sum[r] = miss;
-                            if (packedHist) {
-                                const std::uint64_t byte = std::uint64_t{1} << ((miss & 7) * 8);
-                                histLow += miss < 8 ? byte : 0;
-                                histHigh += miss < 8 ? 0 : byte;
-                            } else {
-                                ++hist2[f & 1][miss];
+                    } else {
+                        // The miss counts of the run, record j (sixth number e + 1 + j) in byte j.
+                        // No byte can carry into the next: each adds at most `required` ones.
+                        std::uint64_t missWords[5];
+                        const std::uint64_t base = 0x0101010101010101u * static_cast<std::uint64_t>(constant);
+                        std::uint64_t w0 = base;
+                        for (int i = 0; i < nf; ++i)
+                            w0 += kSpread.v[(fails[i] >> (e + 1)) & 0xFF];
+                        missWords[0] = w0;
+                        for (int w = 1; w < (run + 7) >> 3; ++w) {
+                            std::uint64_t word = base;
+                            for (int i = 0; i < nf; ++i)
+                                word += kSpread.v[(fails[i] >> (e + 1 + 8 * w)) & 0xFF];
+                            missWords[w] = word;
+                        }
+                        const auto* miss = reinterpret_cast<const std::uint8_t*>(missWords);
+                        std::int32_t* const out = sum ? sum + r : nullptr;
+                        switch (out ? histWords : histWords + 3) {
+                        case 1:
+                            for (int j = 0; j < run; ++j) {
+                                out[j] = miss[j];
+                                histLow += kHistUnit.low[miss[j]];
                             }
-                            if (miss == 0) {
-                                rec[5] = static_cast<std::uint8_t>(f);
+                            break;
+                        case 2:
+                            for (int j = 0; j < run; ++j) {
+                                out[j] = miss[j];
+                                histLow += kHistUnit.low[miss[j]];
+                                histHigh += kHistUnit.high[miss[j]];
+                            }
+                            break;
+                        case 4:
+                            for (int j = 0; j < run; ++j)
+                                histLow += kHistUnit.low[miss[j]];
+                            break;
+                        case 5:
+                            for (int j = 0; j < run; ++j) {
+                                histLow += kHistUnit.low[miss[j]];
+                                histHigh += kHistUnit.high[miss[j]];
+                            }
+                            break;
+                        default:
+                            for (int j = 0; j < run; ++j) {
+                                if (out)
+                                    out[j] = miss[j];
+                                ++hist[miss[j]];
+                            }
+                            break;
+                        }
+                        if (constant == 0)
+                            for (std::uint64_t z = ~anyFail & sixth; z; z &= z - 1) {
+                                rec[5] = static_cast<std::uint8_t>(std::countr_zero(z));
                                 Collect(sink, rec);
                             }
-                        } else {
-                            matches += pass == required ? 1 : 0;
+                        r += run;
+                        if (packedHist) {
+                            pending += run; // at most 40 a prefix: no byte passes 255
+                            if (pending > 200)
+                                flushHist();
                         }
-                        ++r;
-                    }
-                    if (packedHist) {
-                        pending += run; // at most 40 a prefix: no byte passes 255
-                        if (pending > 200)
-                            flushHist();
                     }
                 }
             }
@@ -819,8 +922,8 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
     if constexpr (kMode == FusedMode::Records) {
         if (packedHist)
             flushHist();
-        for (int k = 0; k <= sink.required; ++k)
-            sink.hist[k] += hist2[0][k] + hist2[1][k];
+        for (int k = 0; k <= required; ++k)
+            sink.hist[k] += hist[static_cast<size_t>(k)];
     } else {
         sink.matches += matches;
     }
@@ -1799,7 +1902,7 @@ int ScanAndTally(SearchState& s, const SpecialConditions& c, const ScanControl& 
     if (requiredCount < 0)
         requiredCount = RequiredConditionCount(s.ALL_FILTER_CNT, c);
 #if QB_HAVE_SSE2
-    if (CpuHasPopcount() && requiredCount >= maxPasses &&
+    if (CpuHasPopcount() && requiredCount >= maxPasses && requiredCount <= kMaxFusedRequired &&
         s.SUM_JOHAP_RESULT.size() >= static_cast<size_t>(s.ALL_JOHAP_CNT)) {
         auto plan = std::make_unique<FusedPlan>();
         if (BuildFusedPlan(s.tables, c, *plan)) {

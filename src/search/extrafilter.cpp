@@ -225,8 +225,6 @@ ExtraTables::ExtraTables(const ExtraConditions& c) : m_c(c)
     m_on = {c.sumOn(), c.acOn(), c.winnersOn(), c.closenessOn()};
     for (bool on : m_on)
         m_count += on ? 1 : 0;
-    for (int distinct = 0; distinct < static_cast<int>(m_acOk.size()); ++distinct)
-        m_acOk[static_cast<size_t>(distinct)] = distinct - 5 >= c.acMin && distinct - 5 <= c.acMax;
     if (c.backTest) {
         for (const auto& draw : c.pastDraws) {
             std::uint8_t numbers[6];
@@ -334,16 +332,20 @@ void ExtraFilter::PrepareFour(Closeness& c, const std::uint8_t* q) const
         bit[i] = Bit(q[i]);
         q4 |= bit[i];
     }
+    // Every subset of the four by its positions as bits: its colex rank and its numbers as bits.
+    std::uint32_t ranks[16];
+    std::uint64_t masks[16];
+    ranks[0] = 0;
+    masks[0] = 0;
+    for (unsigned pick = 1; pick < 16; ++pick) {
+        const int top = std::bit_width(pick) - 1; // the largest number of the subset takes the last place
+        const unsigned rest = pick & ~(1u << top);
+        ranks[pick] = ranks[rest] + term[top][std::popcount(pick)];
+        masks[pick] = masks[rest] | bit[top];
+    }
     auto rankOf = [&](unsigned pick, std::uint64_t& mask) {
-        std::uint32_t rank = 0;
-        int place = 0;
-        mask = 0;
-        for (int i = 0; i < 4; ++i)
-            if (pick & (1u << i)) {
-                rank += term[i][++place];
-                mask |= bit[i];
-            }
-        return rank;
+        mask = masks[pick];
+        return ranks[pick];
     };
     c.fail4 = false;
     c.union4 = 0;
@@ -366,18 +368,26 @@ void ExtraFilter::PrepareFour(Closeness& c, const std::uint8_t* q) const
                 c.candidateRank[c.candidates++] = rank;
             }
         }
+    if (c.index->HasRows()) {
+        // The rows lie by e: one pass over each candidate's row serves every fifth number.
+        for (int e = q[3] + 1; e <= 45; ++e)
+            c.hitAt[e] = c.union4;
+        for (int t = 0; t < c.candidates; ++t) {
+            const std::uint64_t* row = c.index->Row(c.candidateRank[t]);
+            for (int e = q[3] + 1; e <= 45; ++e)
+                c.hitAt[e] |= row[e];
+        }
+    }
 }
 
 inline std::uint64_t ExtraFilter::AllowedSixth(const Closeness& c, int e) const
 {
     if (c.fail4 || ((c.union4 >> e) & 1))
         return 0; // the five numbers alone share too much with a draw
+    if (c.index->HasRows())
+        return ~c.hitAt[e] & kNumbers;
     std::uint64_t hit = c.union4;
-    if (c.index->HasRows()) {
-        // Without a test per candidate: its row at e is 0 unless a draw holds it and e.
-        for (int t = 0; t < c.candidates; ++t)
-            hit |= c.index->RowUnion(c.candidateRank[t], e);
-    } else {
+    {
         // The sparse table lies far apart in memory: read it only where a draw can answer.
         for (int t = 0; t < c.candidates; ++t)
             if ((c.candidateUnion[t] >> e) & 1)
@@ -415,29 +425,25 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
         // The prefix's ten differences; a sixth number f adds f - p[i] for each i.
         const std::uint64_t differences = m_differences4 | (m_mirrored4 >> (63 - e));
         const int have = std::popcount(differences);
-        // A sixth number adds one to five new differences (f - p[0] is always new).
-        const int lowest = have + 1 - 5, highest = have + 5 - 5;
-        if (lowest >= c.acMin && highest <= c.acMax) {
-            m_mask[1] = kNumbers;
-        } else if (highest < c.acMin || lowest > c.acMax) {
+        // A sixth number f adds 1 + (0..4) new differences: f - p[0] is always new (larger than
+        // any difference of the prefix), f - p[i] for i = 1..4 where it is absent. The AC value
+        // stays in range when those 0..4 lie in [lowest, highest].
+        const int lowest = std::max(c.acMin + 5 - have - 1, 0), highest = std::min(c.acMax + 5 - have - 1, 4);
+        if (lowest > highest) {
             m_mask[1] = 0;
+        } else if (lowest == 0 && highest == 4) {
+            m_mask[1] = kNumbers;
         } else {
-            // For every f at once: f - p[i] is a new difference where bit f of (absent << p[i]) is
-            // set; the five masks are added bit-sliced into a count 0..5 per f.
+            // For every f at once: bit f of (absent << p[i]) says f - p[i] is new; the four masks
+            // are added bit-sliced, and "at least n of them" read off the sum's bits.
             const std::uint64_t absent = ~differences;
-            const std::uint64_t a0 = absent << p[0], a1 = absent << p[1], a2 = absent << p[2];
-            const std::uint64_t a3 = absent << p[3], a4 = absent << p[4];
-            const std::uint64_t t1 = a0 ^ a1, s1 = t1 ^ a2, c1 = (a0 & a1) | (t1 & a2);
-            const std::uint64_t t2 = s1 ^ a3, bit0 = t2 ^ a4, c2 = (s1 & a3) | (t2 & a4);
-            const std::uint64_t bit1 = c1 ^ c2, bit2 = c1 & c2;
-            // Which counts keep the AC value in range, as all-ones or all-zero masks (no branch:
-            // which ones do changes from prefix to prefix).
-            const bool* okAfter = &m_t.m_acOk[static_cast<size_t>(have)];
-            auto keep = [okAfter](int added) { return std::uint64_t{0} - static_cast<std::uint64_t>(okAfter[added]); };
-            const std::uint64_t ok = (keep(1) & bit0 & ~bit1 & ~bit2) | (keep(2) & ~bit0 & bit1 & ~bit2) |
-                                     (keep(3) & bit0 & bit1 & ~bit2) | (keep(4) & ~bit0 & ~bit1 & bit2) |
-                                     (keep(5) & bit0 & ~bit1 & bit2);
-            m_mask[1] = ok & (kNumbers & ~((Bit(e) << 1) - 1));
+            const std::uint64_t a1 = absent << p[1], a2 = absent << p[2], a3 = absent << p[3], a4 = absent << p[4];
+            const std::uint64_t x12 = a1 ^ a2, x34 = a3 ^ a4, c12 = a1 & a2, c34 = a3 & a4;
+            const std::uint64_t bit0 = x12 ^ x34, carry = x12 & x34;
+            const std::uint64_t bit1 = c12 ^ c34 ^ carry, bit2 = c12 & c34; // 4 only when all four
+            const std::uint64_t atLeast[6] = {
+                ~std::uint64_t{0}, bit0 | bit1 | bit2, bit1 | bit2, (bit1 & bit0) | bit2, bit2, 0};
+            m_mask[1] = atLeast[lowest] & ~atLeast[highest + 1] & (kNumbers & ~((Bit(e) << 1) - 1));
         }
     }
     if (m_t.m_winners) {

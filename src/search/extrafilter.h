@@ -75,6 +75,8 @@ public:
     }
     // RowUnion reads a dense table (k of 1..4): a row of a subset no draw extends is 0.
     bool HasRows() const { return !m_rows.empty(); }
+    // The dense table's row of a (k-1)-subset: RowUnion(rank, e) for every e.
+    const std::uint64_t* Row(std::uint32_t rank) const { return m_rows.data() + static_cast<size_t>(rank) * 46; }
     // Any record: its distinct numbers in 1..45 share more than k with some draw.
     bool TooClose(const std::uint8_t* rec) const;
 
@@ -120,7 +122,6 @@ private:
     ExtraConditions m_c;
     int m_count = 0;
     std::array<bool, kExtraKinds> m_on{};
-    std::array<bool, 46> m_acOk{}; // by distinct difference count 0..15, AC = count - 5
     std::unique_ptr<PastLines> m_winners;
     std::shared_ptr<const ClosenessIndex> m_closeness; // threshold maxShared
     std::vector<std::uint64_t> m_drawMasks;            // for the back-test: each draw's numbers as bits
@@ -159,6 +160,9 @@ private:
         int candidates = 0;
         std::uint64_t candidateUnion[6] = {};
         std::uint32_t candidateRank[6] = {};
+        // With a dense table: the numbers a line of the four, a fifth number e and a sixth cannot
+        // hold, for every e above the four.
+        std::uint64_t hitAt[46] = {};
     };
     void PrepareFour(Closeness& c, const std::uint8_t* q) const;
     std::uint64_t AllowedSixth(const Closeness& c, int e) const;
