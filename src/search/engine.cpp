@@ -432,7 +432,12 @@ bool GrowFound(FusedSink& sink)
     size_t size = std::max<size_t>(6 * 1024, 2 * sink.found->size());
     if (sink.foundLimit > 0)
         size = std::min(size, sink.foundLimit + 6);
-    sink.found->resize(size);
+    // A fresh array and one block copy: the vector's own growth would copy byte by byte through
+    // the allocator's construct.
+    ByteArray bigger(size);
+    if (sink.used > 0)
+        std::memcpy(bigger.data(), sink.found->data(), sink.used);
+    sink.found->swap(bigger);
     return true;
 }
 
