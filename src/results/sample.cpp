@@ -18,11 +18,26 @@ void Flags(std::u16string_view list, bool flags[46])
     flags[0] = false;
 }
 
+// Appends n (0..99) in decimal, with a leading zero below 10 when `twoDigits`.
+void AppendNumber(std::string& out, int n, bool twoDigits)
+{
+    if (n >= 10 || twoDigits)
+        out += static_cast<char>('0' + n / 10);
+    out += static_cast<char>('0' + n % 10);
+}
+
 std::string Ratio(int a, int b)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d:%d", a, b);
-    return buf;
+    if (a < 0 || a > 99 || b < 0 || b > 99) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%d:%d", a, b);
+        return buf;
+    }
+    std::string out;
+    AppendNumber(out, a, false);
+    out += ':';
+    AppendNumber(out, b, false);
+    return out;
 }
 
 std::string FixedAbsentText(const std::uint8_t* rec, const bool fix[46], const bool cool[46])
@@ -143,9 +158,17 @@ std::int32_t ShownCount(std::int32_t limit, std::int32_t count)
 
 std::string CombinationText(const std::uint8_t* rec)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02d,%02d,%02d,%02d,%02d,%02d", rec[0], rec[1], rec[2], rec[3], rec[4], rec[5]);
-    return buf;
+    std::string out;
+    out.reserve(18);
+    for (int k = 0; k < 6; ++k) {
+        if (k > 0)
+            out += ',';
+        if (rec[k] > 99)
+            out += std::to_string(rec[k]);
+        else
+            AppendNumber(out, rec[k], true);
+    }
+    return out;
 }
 
 int CombinationSum(const std::uint8_t* rec)

@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -157,10 +156,8 @@ Tfrm_main::Tfrm_main(const ui::ProgramSetup& setup, QWidget* parent)
          {RzTabControl1, RzTabControl2, RzTabControl3, RzTabControl4, RzTabControl5, RzTabControl6, RzTabControl7})
         panel->setEnabled(false);
 
-    memo_copy = new QPlainTextEdit(this);
+    memo_copy = new ui::HiddenMemo(this);
     memo_copy->setObjectName(QStringLiteral("memo_copy"));
-    memo_copy->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo_copy->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -22,6 +22,7 @@
 #include "programsetup.h"
 #include "settings.h"
 #include "struct.h"
+#include "w_memo.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -35,7 +36,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QShortcut;
 class QTimer;
@@ -110,11 +110,11 @@ public:
     QPushButton* btn_save = nullptr;
     // memo_copy and memo_send are named controls of this window that other code and the tests look
     // at; they mirror scratchLines() and shownLines(), which hold the data, and are never read here.
-    QPlainTextEdit* memo_copy = nullptr;     // hidden: the condition script, or the save's lines
+    ui::HiddenMemo* memo_copy = nullptr;     // hidden: the condition script, or the save's lines
     QTimer* Timer1 = nullptr;                // one-shot start timer, 500 ms in the program
     ui::ResultGrid* grid_viewdata = nullptr; // the result grid on tab_result_page
     ui::LcdDisplay* lcd_total = nullptr;     // record count of the last extraction, seven digits
-    QPlainTextEdit* memo_send = nullptr;     // hidden: the combination texts of the last display
+    ui::HiddenMemo* memo_send = nullptr;     // hidden: the combination texts of the last display
     // Over the foot of the grid: the progress of a scan or of the package download that takes
     // longer than ProgressDelay (500 ms), with "취소" for a scan.
     ui::ProgressStrip* panel_progress = nullptr;

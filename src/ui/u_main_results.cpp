@@ -17,7 +17,6 @@
 #include "w_spinedit.h"
 #include "w_tabpanel.h"
 
-#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,11 +64,8 @@ void Tfrm_main::buildResultPanel()
     lcd_total->raise();
     lcd_total->show();
 
-    memo_send = new QPlainTextEdit(this);
+    memo_send = new ui::HiddenMemo(this);
     memo_send->setObjectName(QStringLiteral("memo_send"));
-    memo_send->setReadOnly(true);
-    memo_send->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo_send->hide();
 
     panel_progress = new ui::ProgressStrip(QStringLiteral("panel_progress"), tab_result_page);
     connect(panel_progress, &ui::ProgressStrip::cancelRequested, this, &Tfrm_main::CancelSearch);

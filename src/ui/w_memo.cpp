@@ -1,0 +1,10 @@
+#include "w_memo.h"
+
+namespace ui {
+
+HiddenMemo::HiddenMemo(QWidget* parent) : QWidget(parent)
+{
+    hide();
+}
+
+} // namespace ui
