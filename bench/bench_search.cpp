@@ -76,6 +76,42 @@ void BM_ExtraConditions(benchmark::State& state)
 }
 BENCHMARK(BM_ExtraConditions)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+// The same search as the first one after the values changed: each time another AC range (of ten in
+// turn) and the built-in draws less another one, so that nothing worked out for the extra
+// conditions by an earlier search can be used again.
+void BM_ExtraConditionsFirstSearch(benchmark::State& state)
+{
+    const auto script = bench::BenchmarkScript();
+    const auto base = bench::BenchmarkSpecials();
+    const std::vector<draws::Draw>& all = draws::BuiltInDraws();
+    int found = 0;
+    size_t turn = 0;
+    search::SearchState s;
+    for (auto _ : state) {
+        search::SpecialConditions specials = base;
+        search::ExtraConditions& x = specials.extra;
+        x.sumMin = 100;
+        x.sumMax = 170;
+        x.acMin = 2 + static_cast<int>(turn % 10) / 2;
+        x.acMax = 8 + static_cast<int>(turn % 10) % 2;
+        x.excludeWinners = true;
+        x.maxShared = 3;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (i != turn % all.size())
+                x.pastDraws.push_back(all[i].numbers);
+        ++turn;
+        search::SearchRequest request;
+        request.script = script;
+        request.specials = std::move(specials);
+        search::SearchOutcome outcome = search::RunSearch(s, std::move(request));
+        search::CommitSearch(s, outcome);
+        found = outcome.found;
+        benchmark::DoNotOptimize(s.ALL_JOHAP.data());
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_ExtraConditionsFirstSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
 // The same search by the literal implementation: one pass over all records per member line.
 void BM_LiteralScan(benchmark::State& state)
 {

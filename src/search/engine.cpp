@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -403,8 +404,9 @@ struct FusedSink {
     std::int64_t placed = 0;
     bool collect = true; // false: the found records are not gathered (a count only)
     bool overflow = false;
-    std::int64_t matches = 0;      // Count, PerCondition: records that pass `required` conditions
-    std::int64_t* alone = nullptr; // PerCondition: records that meet each condition (plan slots)
+    std::int64_t matches = 0;                     // Count, PerCondition: records that pass `required` conditions
+    std::int64_t* alone = nullptr;                // PerCondition: records that meet each condition (plan slots)
+    const FullTableFailBits* extraBits = nullptr; // the full table: the extra conditions' bitmaps
 };
 
 // What the full-table pass produces. The evaluation of the conditions is the same in every mode.
@@ -645,12 +647,26 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
                             (p.consecOk[2] && x1 == 2 && x2 == 0);
             consFail[x1][x2] = ok ? 0 : ~std::uint64_t{0};
         }
-    // Each range (and so each thread) has a cursor of its own over the extra conditions' tables.
-    std::optional<ExtraFilter> extraFilter;
-    if (p.extra)
-        extraFilter.emplace(*p.extra);
-    ExtraFilter* const extra = extraFilter ? &*extraFilter : nullptr;
-    const int extraCount = extra ? extra->count() : 0;
+    // The extra conditions: the sum's fail set comes from the prefix's sum (bit f: the sum plus f
+    // lies outside the range), each other one's from its bitmap over the full table.
+    const bool extra = p.extra != nullptr;
+    if (extra && !sink.extraBits)
+        throw std::logic_error("the full-table pass needs the extra conditions' bitmaps");
+    bool sumOn = false;
+    std::uint64_t sumFail[256] = {};
+    const std::uint64_t* extraBits[kExtraKinds] = {};
+    int extraBitCount = 0;
+    if (extra) {
+        const ExtraConditions& x = p.extra->conditions();
+        sumOn = p.extra->on(ExtraKind::Sum);
+        for (int s5 = 0; s5 < 256 && sumOn; ++s5)
+            for (int f = 0; f < 64; ++f)
+                if (s5 + f < x.sumMin || s5 + f > x.sumMax)
+                    sumFail[s5] |= std::uint64_t{1} << f;
+        for (int kind = static_cast<int>(ExtraKind::Ac); kind < kExtraKinds; ++kind)
+            if (p.extra->on(static_cast<ExtraKind>(kind)))
+                extraBits[extraBitCount++] = sink.extraBits->bits[static_cast<size_t>(kind)]->data();
+    }
 
     const int G = static_cast<int>(p.groupMask.size());
     const int required = sink.required;
@@ -721,10 +737,12 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
         rec[0] = static_cast<std::uint8_t>(a);
         rec[1] = static_cast<std::uint8_t>(b);
         for (int c = b + 1; c <= 42; ++c) {
+            const int sum3 = a + b + c;
             const Lanes<NC> s3 = AddLanes(s2, p.add[2][c]);
             const std::uint64_t m3 = m2 | (std::uint64_t{1} << c);
             rec[2] = static_cast<std::uint8_t>(c);
             for (int d = c + 1; d <= 43; ++d) {
+                const int sum4 = sum3 + d;
                 const Lanes<NC> s4 = AddLanes(s3, p.add[3][d]);
                 const std::uint64_t m4 = m3 | (std::uint64_t{1} << d);
                 rec[3] = static_cast<std::uint8_t>(d);
@@ -848,9 +866,12 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
                         }
                     }
                     if (extra) {
-                        extra->PrepareForPrefix(rec);
-                        for (int k = 0; k < extraCount; ++k)
-                            varies(~extra->Mask(k), p.extraSlot + k);
+                        int slot = p.extraSlot;
+                        if (sumOn)
+                            varies(sumFail[sum4 + e], slot++);
+                        // Bits of the records after the run land above bit 45, where nothing reads them.
+                        for (int k = 0; k < extraBitCount; ++k)
+                            varies(FailBitsFrom(extraBits[k], r) << (e + 1), slot++);
                     }
 
                     if constexpr (kMode != FusedMode::Records) {
@@ -1024,6 +1045,10 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
         ByteArray found;
         std::exception_ptr error;
     };
+    // The extra conditions' bitmaps, built on the same threads when these values are new.
+    FullTableFailBits extraBits;
+    if (p.extra)
+        extraBits = SharedFullTableFailBits(*p.extra, threads);
     std::vector<Range> ranges;
     ranges.reserve(static_cast<size_t>(rangeCount));
     const int pairCount = static_cast<int>(pairs.size());
@@ -1038,6 +1063,7 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
         range.begin = begin;
         range.end = end;
         range.sink = sink;
+        range.sink.extraBits = p.extra ? &extraBits : nullptr;
         range.hist.assign(sink.hist ? static_cast<size_t>(sink.required) + 1 : 0, 0);
         range.alone.assign(sink.alone
                                ? p.groupMask.size() + (p.ratio ? 1 : 0) + (p.finalDigit ? 1 : 0) +

@@ -1,8 +1,11 @@
 #include "extrafilter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace search {
 namespace {
@@ -463,5 +466,163 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
 #elif defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
 #pragma clang attribute pop
 #endif
+
+namespace {
+
+constexpr std::int64_t kFullTableRecords = 8'145'060;
+constexpr size_t kBitmapWords = static_cast<size_t>((kFullTableRecords + 63) / 64) + 1; // a spare word
+
+// What a full-table bitmap depends on: its kind, its values and (but for the AC value) the draws.
+struct BitsKey {
+    int kind = 0;
+    int low = 0, high = 0;
+    PastDraws draws;
+    bool operator==(const BitsKey&) const = default;
+};
+
+BitsKey KeyOf(const ExtraConditions& c, int kind)
+{
+    switch (static_cast<ExtraKind>(kind)) {
+    case ExtraKind::Ac:
+        return {kind, c.acMin, c.acMax, {}};
+    case ExtraKind::Winners:
+        return {kind, 0, 0, c.pastDraws};
+    default:
+        return {kind, c.maxShared, 0, c.pastDraws};
+    }
+}
+
+// Sets bits r..r+n-1 of a bitmap to the low n bits of `bits` (n <= 57; the rest of `bits` is 0).
+void OrBits(std::uint64_t* words, std::int64_t r, std::uint64_t bits)
+{
+    const auto w = static_cast<size_t>(r >> 6);
+    const int shift = static_cast<int>(r & 63);
+    words[w] |= bits << shift;
+    words[w + 1] |= (bits >> 1) >> (63 - shift);
+}
+
+// The bitmaps of `kinds` over the full table: the per-prefix evaluation run over every prefix of
+// five numbers, the two-number prefixes shared out among the threads, each thread with bitmaps of
+// its own that are merged at the end.
+std::array<std::vector<std::uint64_t>, kExtraKinds>
+BuildFailBits(const ExtraTables& tables, const std::array<bool, kExtraKinds>& kinds, int threads)
+{
+    struct Pair {
+        int a, b;
+        std::int64_t first; // the record the pair's lines begin with
+    };
+    std::vector<Pair> pairs;
+    std::int64_t first = 0;
+    for (int a = 1; a <= 40; ++a)
+        for (int b = a + 1; b <= 41; ++b) {
+            pairs.push_back({a, b, first});
+            first += kBinom.c[45 - b][4];
+        }
+    if (threads <= 0)
+        threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+    using Bitmaps = std::array<std::vector<std::uint64_t>, kExtraKinds>;
+    std::vector<Bitmaps> own(static_cast<size_t>(threads));
+    for (Bitmaps& maps : own)
+        for (int kind = 0; kind < kExtraKinds; ++kind)
+            if (kinds[static_cast<size_t>(kind)])
+                maps[static_cast<size_t>(kind)].assign(kBitmapWords, 0);
+    std::atomic<size_t> next{0};
+    auto work = [&](Bitmaps& maps) {
+        ExtraFilter filter(tables);
+        std::uint8_t prefix[5];
+        for (size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < pairs.size();) {
+            const Pair& pair = pairs[k];
+            prefix[0] = static_cast<std::uint8_t>(pair.a);
+            prefix[1] = static_cast<std::uint8_t>(pair.b);
+            std::int64_t r = pair.first;
+            for (int c = pair.b + 1; c <= 42; ++c)
+                for (int d = c + 1; d <= 43; ++d)
+                    for (int e = d + 1; e <= 44; ++e) {
+                        prefix[2] = static_cast<std::uint8_t>(c);
+                        prefix[3] = static_cast<std::uint8_t>(d);
+                        prefix[4] = static_cast<std::uint8_t>(e);
+                        filter.PrepareForPrefix(prefix);
+                        const int run = 45 - e;
+                        const std::uint64_t inRun = (std::uint64_t{1} << run) - 1;
+                        for (int kind = 0; kind < kExtraKinds; ++kind)
+                            if (kinds[static_cast<size_t>(kind)])
+                                OrBits(maps[static_cast<size_t>(kind)].data(), r,
+                                       (~filter.KindMask(kind) >> (e + 1)) & inRun);
+                        r += run;
+                    }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int t = 1; t < threads; ++t) {
+            try {
+                helpers.emplace_back(work, std::ref(own[static_cast<size_t>(t)]));
+            } catch (const std::system_error&) {
+                break; // fewer threads; the pairs are taken all the same
+            }
+        }
+        work(own[0]);
+    }
+    Bitmaps out = std::move(own[0]);
+    for (size_t t = 1; t < own.size(); ++t)
+        for (int kind = 0; kind < kExtraKinds; ++kind) {
+            std::vector<std::uint64_t>& into = out[static_cast<size_t>(kind)];
+            const std::vector<std::uint64_t>& from = own[t][static_cast<size_t>(kind)];
+            for (size_t w = 0; w < from.size(); ++w)
+                into[w] |= from[w];
+        }
+    return out;
+}
+
+} // namespace
+
+FullTableFailBits SharedFullTableFailBits(const ExtraTables& tables, int threads)
+{
+    struct Kept {
+        BitsKey key;
+        std::shared_ptr<const std::vector<std::uint64_t>> bits;
+    };
+    // The live count, the analysis and the search all ask for the same bitmaps; a member trying
+    // values goes back and forth between a few.
+    constexpr size_t kKept = 6;
+    static std::mutex lock;
+    static std::vector<Kept> recent; // the most recently used last
+
+    FullTableFailBits out;
+    std::array<bool, kExtraKinds> missing{};
+    bool anyMissing = false;
+    const ExtraConditions& c = tables.conditions();
+    {
+        std::lock_guard hold(lock);
+        for (int kind = static_cast<int>(ExtraKind::Ac); kind < kExtraKinds; ++kind) {
+            if (!tables.on(static_cast<ExtraKind>(kind)))
+                continue;
+            const BitsKey key = KeyOf(c, kind);
+            const auto it = std::find_if(recent.begin(), recent.end(), [&](const Kept& k) { return k.key == key; });
+            if (it != recent.end()) {
+                out.bits[static_cast<size_t>(kind)] = it->bits;
+                std::rotate(it, it + 1, recent.end());
+            } else {
+                missing[static_cast<size_t>(kind)] = true;
+                anyMissing = true;
+            }
+        }
+    }
+    if (!anyMissing)
+        return out;
+    std::array<std::vector<std::uint64_t>, kExtraKinds> built =
+        BuildFailBits(tables, missing, threads); // outside the lock
+    std::lock_guard hold(lock);
+    for (int kind = 0; kind < kExtraKinds; ++kind) {
+        if (!missing[static_cast<size_t>(kind)])
+            continue;
+        auto bits = std::make_shared<const std::vector<std::uint64_t>>(std::move(built[static_cast<size_t>(kind)]));
+        out.bits[static_cast<size_t>(kind)] = bits;
+        recent.push_back({KeyOf(c, kind), bits});
+        if (recent.size() > kKept)
+            recent.erase(recent.begin());
+    }
+    return out;
+}
 
 } // namespace search

@@ -109,6 +109,32 @@ private:
     std::vector<Ending> m_endings;        // by four, then fifth; one per five-number beginning
 };
 
+// The extra conditions over the full table, as bits: for each condition that is read off a prefix
+// of five numbers (the AC value, past first-prize lines, closeness), bit r set when record r of
+// the full table (in the order it is generated) fails it. Null for the sum, which the prefix's sum
+// decides, and for conditions that are off. A bitmap has a spare word at its end, so that
+// FailBitsFrom may read 64 bits from any record.
+struct FullTableFailBits {
+    std::array<std::shared_ptr<const std::vector<std::uint64_t>>, kExtraKinds> bits;
+};
+
+// Bits r.. of a bitmap: bit j of the answer for record r + j (at least 57 of them are the table's).
+inline std::uint64_t FailBitsFrom(const std::uint64_t* words, std::int64_t r)
+{
+    const auto w = static_cast<size_t>(r >> 6);
+    const int shift = static_cast<int>(r & 63);
+    // The second word's share, shifted in two steps so that a shift of 0 takes none of it.
+    return (words[w] >> shift) | ((words[w + 1] << 1) << (63 - shift));
+}
+
+class ExtraTables;
+
+// The full-table bitmaps of the conditions of `tables` that are on, worked out on up to `threads`
+// threads (0: one per processor). Each is kept for the searches after it with the same values and
+// draws (a few of the last built, about 1 MB each); the first search with new values pays for one
+// pass of the per-prefix evaluation over the table.
+FullTableFailBits SharedFullTableFailBits(const ExtraTables& tables, int threads);
+
 class ExtraTables {
 public:
     explicit ExtraTables(const ExtraConditions& c);

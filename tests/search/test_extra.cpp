@@ -170,6 +170,47 @@ TEST(ExtraConditionsFullTable, SmallThresholdsWithAFewDraws)
     CheckFullTable({}, none);
 }
 
+// The full-table pass keeps what it worked out for extra values and draws; asking again with other
+// draws or values must not reuse it. Counts worked out by hand: a line equal to one draw, lines
+// sharing five or more with it (1 + 6 * 39), lines with AC value 0 (six numbers evenly spaced:
+// 40 + 35 + ... + 5).
+TEST(ExtraConditionsFullTable, WhatIsKeptFollowsTheDrawsAndTheValues)
+{
+    const std::array<std::uint8_t, 6> first{3, 9, 18, 27, 36, 44}, second{1, 2, 3, 4, 5, 6};
+    auto count = [](const ExtraConditions& x) {
+        SearchRequest request;
+        request.specials.extra = x;
+        const ConditionCount c = CountFullTableConditions(request, CountGoal::Found);
+        EXPECT_EQ(c.status, ConditionCount::Status::Done);
+        return c.found;
+    };
+    constexpr std::int64_t kAll = 8'145'060;
+    ExtraConditions winners;
+    winners.excludeWinners = true;
+    winners.pastDraws = {first};
+    EXPECT_EQ(count(winners), kAll - 1);
+    winners.pastDraws = {first, second};
+    EXPECT_EQ(count(winners), kAll - 2);
+    winners.pastDraws = {first};
+    EXPECT_EQ(count(winners), kAll - 1);
+
+    ExtraConditions close;
+    close.pastDraws = {first};
+    close.maxShared = 5;
+    EXPECT_EQ(count(close), kAll - 1);
+    close.maxShared = 4;
+    EXPECT_EQ(count(close), kAll - 235);
+    close.pastDraws = {first, second};
+    EXPECT_EQ(count(close), kAll - 2 * 235);
+
+    ExtraConditions ac;
+    ac.acMax = 0;
+    EXPECT_EQ(count(ac), 180);
+    ac.acMin = 1;
+    ac.acMax = 10;
+    EXPECT_EQ(count(ac), kAll - 180);
+}
+
 TEST(ExtraConditions, RecordPathsMatchTheLiteralSearch)
 {
     std::mt19937 rng(20240616);
