@@ -10,11 +10,7 @@ void JobQueue::Context::progress(int permille)
 {
     if (permille <= m_last || !m_onProgress)
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (m_last >= 0 && permille < 1000 && now - m_lastSent < kProgressInterval)
-        return;
     m_last = permille;
-    m_lastSent = now;
     m_queue->deliver([f = m_onProgress, permille] { f(permille); });
 }
 

@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -32,11 +31,8 @@ public:
         bool cancelled() const { return m_cancel->load(std::memory_order_relaxed); }
         const std::atomic<bool>* cancelFlag() const { return m_cancel; }
         // Hands a progress value (0..1000) to the job's progress function on the owner's thread;
-        // values that do not rise are dropped, and so are those that come sooner than
-        // kProgressInterval after the last one handed over (but for the first and for 1000): a
-        // scan reports up to a thousand, and each one handed over wakes the owner's thread.
+        // values that do not rise are dropped.
         void progress(int permille);
-        static constexpr std::chrono::milliseconds kProgressInterval{40};
 
     private:
         friend class JobQueue;
@@ -47,7 +43,6 @@ public:
         const std::atomic<bool>* m_cancel;
         std::function<void(int)> m_onProgress;
         int m_last = -1;
-        std::chrono::steady_clock::time_point m_lastSent{};
     };
 
     explicit JobQueue(QObject* parent = nullptr);
