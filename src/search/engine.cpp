@@ -612,6 +612,13 @@ struct HistUnits {
 };
 constexpr HistUnits kHistUnit;
 
+inline std::uint64_t LoadWord(const std::uint8_t* at)
+{
+    std::uint64_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
 constexpr std::uint64_t kSixthNumbers = (std::uint64_t{1} << 46) - 1; // bits 0..45
 
 // The full table's records of the two-number prefixes firstPair..endPair-1, generated in the order
@@ -666,6 +673,16 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
         for (int kind = static_cast<int>(ExtraKind::Ac); kind < kExtraKinds; ++kind)
             if (p.extra->on(static_cast<ExtraKind>(kind)))
                 extraBits[extraBitCount++] = sink.extraBits->bits[static_cast<size_t>(kind)]->data();
+    }
+    // Records mode with two or more of them: their miss counts are added a word of records at a
+    // time, and one bitmap says which records fail any of them.
+    const std::uint8_t* extraMisses = nullptr;
+    const std::uint64_t* extraAny = nullptr;
+    if constexpr (kMode == FusedMode::Records) {
+        if (extra && sink.extraBits->misses) {
+            extraMisses = sink.extraBits->misses->data();
+            extraAny = sink.extraBits->any->data();
+        }
     }
 
     const int G = static_cast<int>(p.groupMask.size());
@@ -870,8 +887,11 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
                         if (sumOn)
                             varies(sumFail[sum4 + e], slot++);
                         // Bits of the records after the run land above bit 45, where nothing reads them.
-                        for (int k = 0; k < extraBitCount; ++k)
-                            varies(FailBitsFrom(extraBits[k], r) << (e + 1), slot++);
+                        if (extraMisses)
+                            anyFail |= FailBitsFrom(extraAny, r) << (e + 1);
+                        else
+                            for (int k = 0; k < extraBitCount; ++k)
+                                varies(FailBitsFrom(extraBits[k], r) << (e + 1), slot++);
                     }
 
                     if constexpr (kMode != FusedMode::Records) {
@@ -884,12 +904,15 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
                         // No byte can carry into the next: each adds at most `required` ones.
                         std::uint64_t missWords[5];
                         const std::uint64_t base = 0x0101010101010101u * static_cast<std::uint64_t>(constant);
-                        std::uint64_t w0 = base;
+                        // The extra conditions' counts of the records after the run land in
+                        // bytes past it, which nothing reads.
+                        const std::uint8_t* const extraAt = extraMisses ? extraMisses + r : nullptr;
+                        std::uint64_t w0 = base + (extraAt ? LoadWord(extraAt) : 0);
                         for (int i = 0; i < nf; ++i)
                             w0 += kSpread.v[(fails[i] >> (e + 1)) & 0xFF];
                         missWords[0] = w0;
                         for (int w = 1; w < (run + 7) >> 3; ++w) {
-                            std::uint64_t word = base;
+                            std::uint64_t word = base + (extraAt ? LoadWord(extraAt + 8 * w) : 0);
                             for (int i = 0; i < nf; ++i)
                                 word += kSpread.v[(fails[i] >> (e + 1 + 8 * w)) & 0xFF];
                             missWords[w] = word;
@@ -1048,7 +1071,7 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
     // The extra conditions' bitmaps, built on the same threads when these values are new.
     FullTableFailBits extraBits;
     if (p.extra)
-        extraBits = SharedFullTableFailBits(*p.extra, threads);
+        extraBits = SharedFullTableFailBits(*p.extra, threads, kMode == FusedMode::Records);
     std::vector<Range> ranges;
     ranges.reserve(static_cast<size_t>(rangeCount));
     const int pairCount = static_cast<int>(pairs.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -576,7 +577,44 @@ BuildFailBits(const ExtraTables& tables, const std::array<bool, kExtraKinds>& ki
 
 } // namespace
 
-FullTableFailBits SharedFullTableFailBits(const ExtraTables& tables, int threads)
+namespace {
+
+// Eight bits as eight bytes of 0 or 1.
+struct BitsToBytes {
+    std::uint64_t v[256] = {};
+    constexpr BitsToBytes()
+    {
+        for (unsigned b = 0; b < 256; ++b)
+            for (int j = 0; j < 8; ++j)
+                if ((b >> j) & 1)
+                    v[b] |= std::uint64_t{1} << (8 * j);
+    }
+};
+constexpr BitsToBytes kBitsToBytes;
+
+// The miss counts and the union of the bitmaps given.
+void CombineFailBits(const std::vector<const std::vector<std::uint64_t>*>& maps, std::vector<std::uint8_t>& misses,
+                     std::vector<std::uint64_t>& any)
+{
+    misses.assign(kBitmapWords * 64 + 8, 0);
+    any.assign(kBitmapWords, 0);
+    for (size_t w = 0; w < kBitmapWords; ++w) {
+        std::uint64_t word[8] = {};
+        std::uint64_t either = 0;
+        for (const std::vector<std::uint64_t>* map : maps) {
+            const std::uint64_t bits = (*map)[w];
+            either |= bits;
+            for (int b = 0; b < 8; ++b)
+                word[b] += kBitsToBytes.v[(bits >> (8 * b)) & 0xFF];
+        }
+        any[w] = either;
+        std::memcpy(misses.data() + 64 * w, word, sizeof word);
+    }
+}
+
+} // namespace
+
+FullTableFailBits SharedFullTableFailBits(const ExtraTables& tables, int threads, bool combined)
 {
     struct Kept {
         BitsKey key;
@@ -608,20 +646,57 @@ FullTableFailBits SharedFullTableFailBits(const ExtraTables& tables, int threads
             }
         }
     }
-    if (!anyMissing)
-        return out;
-    std::array<std::vector<std::uint64_t>, kExtraKinds> built =
-        BuildFailBits(tables, missing, threads); // outside the lock
-    std::lock_guard hold(lock);
-    for (int kind = 0; kind < kExtraKinds; ++kind) {
-        if (!missing[static_cast<size_t>(kind)])
-            continue;
-        auto bits = std::make_shared<const std::vector<std::uint64_t>>(std::move(built[static_cast<size_t>(kind)]));
-        out.bits[static_cast<size_t>(kind)] = bits;
-        recent.push_back({KeyOf(c, kind), bits});
-        if (recent.size() > kKept)
-            recent.erase(recent.begin());
+    if (anyMissing) {
+        std::array<std::vector<std::uint64_t>, kExtraKinds> built =
+            BuildFailBits(tables, missing, threads); // outside the lock
+        std::lock_guard hold(lock);
+        for (int kind = 0; kind < kExtraKinds; ++kind) {
+            if (!missing[static_cast<size_t>(kind)])
+                continue;
+            auto bits = std::make_shared<const std::vector<std::uint64_t>>(std::move(built[static_cast<size_t>(kind)]));
+            out.bits[static_cast<size_t>(kind)] = bits;
+            recent.push_back({KeyOf(c, kind), bits});
+            if (recent.size() > kKept)
+                recent.erase(recent.begin());
+        }
     }
+    std::vector<const std::vector<std::uint64_t>*> maps;
+    std::vector<BitsKey> keys;
+    for (int kind = 0; kind < kExtraKinds; ++kind)
+        if (out.bits[static_cast<size_t>(kind)]) {
+            maps.push_back(out.bits[static_cast<size_t>(kind)].get());
+            keys.push_back(KeyOf(c, kind));
+        }
+    if (!combined || maps.size() < 2)
+        return out;
+
+    struct KeptCounts {
+        std::vector<BitsKey> keys;
+        std::shared_ptr<const std::vector<std::uint8_t>> misses;
+        std::shared_ptr<const std::vector<std::uint64_t>> any;
+    };
+    constexpr size_t kKeptCounts = 2; // 8 MB each
+    static std::vector<KeptCounts> recentCounts;
+    {
+        std::lock_guard hold(lock);
+        const auto it =
+            std::find_if(recentCounts.begin(), recentCounts.end(), [&](const KeptCounts& k) { return k.keys == keys; });
+        if (it != recentCounts.end()) {
+            out.misses = it->misses;
+            out.any = it->any;
+            std::rotate(it, it + 1, recentCounts.end());
+            return out;
+        }
+    }
+    std::vector<std::uint8_t> misses;
+    std::vector<std::uint64_t> any;
+    CombineFailBits(maps, misses, any); // outside the lock
+    out.misses = std::make_shared<const std::vector<std::uint8_t>>(std::move(misses));
+    out.any = std::make_shared<const std::vector<std::uint64_t>>(std::move(any));
+    std::lock_guard hold(lock);
+    recentCounts.push_back({std::move(keys), out.misses, out.any});
+    if (recentCounts.size() > kKeptCounts)
+        recentCounts.erase(recentCounts.begin());
     return out;
 }
 

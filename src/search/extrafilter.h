@@ -116,6 +116,10 @@ private:
 // FailBitsFrom may read 64 bits from any record.
 struct FullTableFailBits {
     std::array<std::shared_ptr<const std::vector<std::uint64_t>>, kExtraKinds> bits;
+    // When asked for and two or more of those conditions are on: byte r tells how many of them
+    // record r fails (8 spare bytes at the end), and bit r of `any` whether it fails any.
+    std::shared_ptr<const std::vector<std::uint8_t>> misses;
+    std::shared_ptr<const std::vector<std::uint64_t>> any;
 };
 
 // Bits r.. of a bitmap: bit j of the answer for record r + j (at least 57 of them are the table's).
@@ -133,7 +137,8 @@ class ExtraTables;
 // threads (0: one per processor). Each is kept for the searches after it with the same values and
 // draws (a few of the last built, about 1 MB each); the first search with new values pays for one
 // pass of the per-prefix evaluation over the table.
-FullTableFailBits SharedFullTableFailBits(const ExtraTables& tables, int threads);
+// With `combined`, also the miss counts and `any` (kept for the last two sets of values).
+FullTableFailBits SharedFullTableFailBits(const ExtraTables& tables, int threads, bool combined = false);
 
 class ExtraTables {
 public:

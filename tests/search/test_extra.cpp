@@ -209,6 +209,24 @@ TEST(ExtraConditionsFullTable, WhatIsKeptFollowsTheDrawsAndTheValues)
     ac.acMin = 1;
     ac.acMax = 10;
     EXPECT_EQ(count(ac), kAll - 180);
+
+    // The search adds up the misses of several such conditions at once, also kept.
+    auto found = [](const ExtraConditions& x) {
+        SearchState s;
+        SearchRequest request;
+        request.specials.extra = x;
+        const SearchOutcome outcome = RunSearch(s, request);
+        EXPECT_EQ(outcome.status, SearchOutcome::Status::Done);
+        EXPECT_EQ(outcome.histogram[1] + outcome.histogram[2], kAll - outcome.found); // one miss, or both
+        return std::int64_t{outcome.found};
+    };
+    close.excludeWinners = true;
+    close.pastDraws = {first};
+    EXPECT_EQ(found(close), kAll - 235);
+    close.pastDraws = {first, second};
+    EXPECT_EQ(found(close), kAll - 2 * 235);
+    close.pastDraws = {first};
+    EXPECT_EQ(found(close), kAll - 235);
 }
 
 TEST(ExtraConditions, RecordPathsMatchTheLiteralSearch)
