@@ -586,19 +586,6 @@ private:
     int m_reported = -1;
 };
 
-// Bit i of a byte spread into byte i of a word: a set of eight numbers as eight counts of 0 or 1.
-struct ByteSpread {
-    std::uint64_t v[256] = {};
-    constexpr ByteSpread()
-    {
-        for (int x = 0; x < 256; ++x)
-            for (int i = 0; i < 8; ++i)
-                if ((x >> i) & 1)
-                    v[x] |= std::uint64_t{1} << (8 * i);
-    }
-};
-constexpr ByteSpread kSpread;
-
 // One record in a histogram of miss counts below 16 packed into the bytes of two words.
 struct HistUnits {
     std::uint64_t low[16] = {}, high[16] = {};

@@ -579,19 +579,6 @@ BuildFailBits(const ExtraTables& tables, const std::array<bool, kExtraKinds>& ki
 
 namespace {
 
-// Eight bits as eight bytes of 0 or 1.
-struct BitsToBytes {
-    std::uint64_t v[256] = {};
-    constexpr BitsToBytes()
-    {
-        for (unsigned b = 0; b < 256; ++b)
-            for (int j = 0; j < 8; ++j)
-                if ((b >> j) & 1)
-                    v[b] |= std::uint64_t{1} << (8 * j);
-    }
-};
-constexpr BitsToBytes kBitsToBytes;
-
 // The miss counts and the union of the bitmaps given.
 void CombineFailBits(const std::vector<const std::vector<std::uint64_t>*>& maps, std::vector<std::uint8_t>& misses,
                      std::vector<std::uint64_t>& any)
@@ -605,7 +592,7 @@ void CombineFailBits(const std::vector<const std::vector<std::uint64_t>*>& maps,
             const std::uint64_t bits = (*map)[w];
             either |= bits;
             for (int b = 0; b < 8; ++b)
-                word[b] += kBitsToBytes.v[(bits >> (8 * b)) & 0xFF];
+                word[b] += kSpread.v[(bits >> (8 * b)) & 0xFF];
         }
         any[w] = either;
         std::memcpy(misses.data() + 64 * w, word, sizeof word);

@@ -122,6 +122,19 @@ struct FullTableFailBits {
     std::shared_ptr<const std::vector<std::uint64_t>> any;
 };
 
+// Bit i of a byte spread into byte i of a word: eight records' bits as eight counts of 0 or 1.
+struct ByteSpread {
+    std::uint64_t v[256] = {};
+    constexpr ByteSpread()
+    {
+        for (int x = 0; x < 256; ++x)
+            for (int i = 0; i < 8; ++i)
+                if ((x >> i) & 1)
+                    v[x] |= std::uint64_t{1} << (8 * i);
+    }
+};
+inline constexpr ByteSpread kSpread;
+
 // Bits r.. of a bitmap: bit j of the answer for record r + j (at least 57 of them are the table's).
 inline std::uint64_t FailBitsFrom(const std::uint64_t* words, std::int64_t r)
 {
