@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <unordered_map>
 
 namespace results {
@@ -26,13 +25,9 @@ void AppendNumber(std::string& out, int n, bool twoDigits)
     out += static_cast<char>('0' + n % 10);
 }
 
+// Two counts among the six numbers (0..6) as "a:b".
 std::string Ratio(int a, int b)
 {
-    if (a < 0 || a > 99 || b < 0 || b > 99) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%d:%d", a, b);
-        return buf;
-    }
     std::string out;
     AppendNumber(out, a, false);
     out += ':';

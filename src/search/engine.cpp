@@ -4,6 +4,7 @@
 #include "textsplit.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -230,8 +231,9 @@ struct FusedPlan {
     std::shared_ptr<const ExtraTables> extra;
     int extraSlot = -1;
     int conditions = 0; // groups, special and extra conditions that take part
-    // Lanes whose count number n in the sixth position raises by one.
-    std::uint64_t touch[46] = {};
+    // The sum condition's fail set by the sum of the five numbers of a prefix (bit f: the sum plus
+    // f lies outside the range).
+    std::array<std::uint64_t, 256> sumFail{};
     // The sixth numbers sorted into classes by the lanes of a group they touch: class j of group g
     // (j in classFirst[g]..classFirst[g + 1]-1) holds the numbers classSixth[j], which touch the
     // group's lanes classLanes[j]. Numbers that touch none of a group's lanes are in no class of it.
@@ -320,15 +322,22 @@ bool BuildFusedPlan(const ScriptTables& t, const SpecialConditions& c, FusedPlan
         p.extraSlot = slot;
     }
     p.conditions = slot + c.extra.count();
+    if (c.extra.sumOn())
+        for (int s5 = 0; s5 < 256; ++s5)
+            for (int f = 0; f < 64; ++f)
+                if (s5 + f < c.extra.sumMin || s5 + f > c.extra.sumMax)
+                    p.sumFail[static_cast<size_t>(s5)] |= std::uint64_t{1} << f;
+    // Lanes whose count number n in the sixth position raises by one.
+    std::uint64_t touch[46] = {};
     for (int n = 1; n <= 45; ++n)
         for (int m = 0; m < kMaxLanes; ++m)
             if (p.add[5][n][m])
-                p.touch[n] |= std::uint64_t{1} << m;
+                touch[n] |= std::uint64_t{1} << m;
     for (size_t g = 0; g < p.groupMask.size(); ++g) {
         const int first = static_cast<int>(p.classLanes.size());
         p.classFirst.push_back(first);
         for (int n = 1; n <= 45; ++n) {
-            const std::uint64_t lanes = p.touch[n] & p.groupMask[g];
+            const std::uint64_t lanes = touch[n] & p.groupMask[g];
             if (lanes == 0)
                 continue; // n never changes the group
             size_t j = static_cast<size_t>(first);
@@ -504,30 +513,6 @@ private:
     const YieldFn& m_yield;
 };
 
-// The full table by its two-number prefixes (a, b) in table order: where each one's records start
-// and how many there are. A pass over the table is cut into ranges of these.
-struct PrefixPair {
-    std::uint8_t a = 0, b = 0;
-    std::int32_t first = 0, count = 0;
-};
-
-const std::vector<PrefixPair>& PrefixPairs()
-{
-    static const std::vector<PrefixPair> pairs = [] {
-        std::vector<PrefixPair> out;
-        std::int32_t first = 0;
-        for (int a = 1; a <= 40; ++a)
-            for (int b = a + 1; b <= 41; ++b) {
-                const int n = 45 - b; // the four numbers after b are drawn from b+1..45
-                const std::int32_t count = n * (n - 1) * (n - 2) * (n - 3) / 24;
-                out.push_back({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), first, count});
-                first += count;
-            }
-        return out;
-    }();
-    return pairs;
-}
-
 // Thrown in the threads of a pass after another thread of it has failed.
 struct PassAborted {};
 
@@ -641,22 +626,15 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
                             (p.consecOk[2] && x1 == 2 && x2 == 0);
             consFail[x1][x2] = ok ? 0 : ~std::uint64_t{0};
         }
-    // The extra conditions: the sum's fail set comes from the prefix's sum (bit f: the sum plus f
-    // lies outside the range), each other one's from its bitmap over the full table.
+    // The extra conditions: the sum's fail set comes from the prefix's sum, each other one's from
+    // its bitmap over the full table.
     const bool extra = p.extra != nullptr;
     if (extra && !sink.extraBits)
         throw std::logic_error("the full-table pass needs the extra conditions' bitmaps");
-    bool sumOn = false;
-    std::uint64_t sumFail[256] = {};
+    const bool sumOn = extra && p.extra->on(ExtraKind::Sum);
     const std::uint64_t* extraBits[kExtraKinds] = {};
     int extraBitCount = 0;
     if (extra) {
-        const ExtraConditions& x = p.extra->conditions();
-        sumOn = p.extra->on(ExtraKind::Sum);
-        for (int s5 = 0; s5 < 256 && sumOn; ++s5)
-            for (int f = 0; f < 64; ++f)
-                if (s5 + f < x.sumMin || s5 + f > x.sumMax)
-                    sumFail[s5] |= std::uint64_t{1} << f;
         for (int kind = static_cast<int>(ExtraKind::Ac); kind < kExtraKinds; ++kind)
             if (p.extra->on(static_cast<ExtraKind>(kind)))
                 extraBits[extraBitCount++] = sink.extraBits->bits[static_cast<size_t>(kind)]->data();
@@ -863,16 +841,10 @@ void FusedPrefixes(const FusedPlan& p, FusedSink& sink, int firstPair, int endPa
                             *slot = {key, fail};
                         varies(fail, g);
                     }
-                    if constexpr (kMode == FusedMode::Count) {
-                        if (extra && (anyFail & sixth) == sixth) {
-                            r += run;
-                            continue;
-                        }
-                    }
                     if (extra) {
                         int slot = p.extraSlot;
                         if (sumOn)
-                            varies(sumFail[sum4 + e], slot++);
+                            varies(p.sumFail[static_cast<size_t>(sum4 + e)], slot++);
                         // Bits of the records after the run land above bit 45, where nothing reads them.
                         if (extraMisses)
                             anyFail |= FailBitsFrom(extraAny, r) << (e + 1);
@@ -1114,17 +1086,7 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
             }
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        for (int t = 1; t < threads; ++t) {
-            try {
-                helpers.emplace_back(work, false);
-            } catch (const std::system_error&) {
-                break; // fewer threads; the ranges are taken all the same
-            }
-        }
-        work(true);
-    } // the helpers have finished here
+    RunOnThreads(threads, work); // the helpers have finished here
     for (const Range& range : ranges) {
         if (!range.error)
             continue;
@@ -1211,6 +1173,36 @@ int ScanThreads(int threads)
     if (threads > 0)
         return std::min(threads, 256);
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
+}
+
+void RunOnThreads(int threads, const std::function<void(bool caller)>& work)
+{
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work, false);
+        } catch (const std::system_error&) {
+            break; // fewer threads; the calling one does the rest
+        }
+    }
+    work(true);
+}
+
+const std::vector<PrefixPair>& PrefixPairs()
+{
+    static const std::vector<PrefixPair> pairs = [] {
+        std::vector<PrefixPair> out;
+        std::int32_t first = 0;
+        for (int a = 1; a <= 40; ++a)
+            for (int b = a + 1; b <= 41; ++b) {
+                const int n = 45 - b; // the four numbers after b are drawn from b+1..45
+                const std::int32_t count = n * (n - 1) * (n - 2) * (n - 3) / 24;
+                out.push_back({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), first, count});
+                first += count;
+            }
+        return out;
+    }();
+    return pairs;
 }
 
 int SharedFinalDigitFigure(const std::uint8_t* rec)

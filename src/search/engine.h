@@ -72,6 +72,18 @@ struct ScanControl {
 // The number of threads a full-table pass uses for the setting `threads` (0: one per processor).
 int ScanThreads(int threads);
 
+// Runs work(true) on the calling thread and work(false) on threads - 1 more at the same time (as
+// many as can be started), and returns when all have finished. work shares the job out itself.
+void RunOnThreads(int threads, const std::function<void(bool caller)>& work);
+
+// The full table by its two-number prefixes (a, b) in table order: where each one's records start
+// and how many there are. A pass over the table is cut into ranges of these.
+struct PrefixPair {
+    std::uint8_t a = 0, b = 0;
+    std::int32_t first = 0, count = 0;
+};
+const std::vector<PrefixPair>& PrefixPairs();
+
 // The working state of the search, under the names the rest of the program uses. Anyone may read
 // it; it is changed only through the functions below (and the pipeline), which keep ALL_JOHAP_CNT,
 // the full-table bookkeeping and the search arrays consistent with ALL_JOHAP.

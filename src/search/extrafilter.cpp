@@ -1,12 +1,12 @@
 #include "extrafilter.h"
 
+#include "engine.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace search {
 namespace {
@@ -60,15 +60,6 @@ template <typename Fn> void ForEachSubset(int count, int size, Fn&& fn)
     for (unsigned pick = 0; pick < (1u << count); ++pick)
         if (std::popcount(pick) == size)
             fn(pick);
-}
-
-std::uint64_t RangeMask(int lo, int hi)
-{
-    lo = std::max(lo, 1);
-    hi = std::min(hi, 45);
-    if (lo > hi)
-        return 0;
-    return (~std::uint64_t{0} << lo) & (~std::uint64_t{0} >> (63 - hi));
 }
 
 } // namespace
@@ -246,10 +237,6 @@ ExtraTables::ExtraTables(const ExtraConditions& c) : m_c(c)
 
 ExtraFilter::ExtraFilter(const ExtraTables& tables) : m_t(tables)
 {
-    int slot = 0;
-    for (int kind = 0; kind < kExtraKinds; ++kind)
-        if (m_t.m_on[static_cast<size_t>(kind)])
-            m_slotKind[static_cast<size_t>(slot++)] = kind;
     m_closeness.index = m_t.m_closeness.get();
 }
 
@@ -407,7 +394,6 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
     if (p[0] != m_four[0] || p[1] != m_four[1] || p[2] != m_four[2] || p[3] != m_four[3]) {
         // What the first four numbers decide, once for all the prefixes that share them.
         std::copy(p, p + 4, m_four);
-        m_sum4 = p[0] + p[1] + p[2] + p[3];
         // Differences as bits: the four numbers mirrored into the top bits, shifted down by 63 - x,
         // give the differences x - p[i].
         m_mirrored4 = 0;
@@ -420,10 +406,6 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
             m_winnersAfterFour = m_t.m_winners->StartingWith(p);
         if (m_closeness.index)
             PrepareFour(m_closeness, p);
-    }
-    if (m_t.m_on[0]) {
-        const int s5 = m_sum4 + e;
-        m_mask[0] = RangeMask(c.sumMin - s5, c.sumMax - s5);
     }
     if (m_t.m_on[1]) {
         // The prefix's ten differences; a sixth number f adds f - p[i] for each i.
@@ -470,8 +452,7 @@ void ExtraFilter::PrepareForPrefix(const std::uint8_t* p)
 
 namespace {
 
-constexpr std::int64_t kFullTableRecords = 8'145'060;
-constexpr size_t kBitmapWords = static_cast<size_t>((kFullTableRecords + 63) / 64) + 1; // a spare word
+constexpr size_t kBitmapWords = static_cast<size_t>((kFullTableCount + 63) / 64) + 1; // a spare word
 
 // What a full-table bitmap depends on: its kind, its values and (but for the AC value) the draws.
 struct BitsKey {
@@ -508,19 +489,8 @@ void OrBits(std::uint64_t* words, std::int64_t r, std::uint64_t bits)
 std::array<std::vector<std::uint64_t>, kExtraKinds>
 BuildFailBits(const ExtraTables& tables, const std::array<bool, kExtraKinds>& kinds, int threads)
 {
-    struct Pair {
-        int a, b;
-        std::int64_t first; // the record the pair's lines begin with
-    };
-    std::vector<Pair> pairs;
-    std::int64_t first = 0;
-    for (int a = 1; a <= 40; ++a)
-        for (int b = a + 1; b <= 41; ++b) {
-            pairs.push_back({a, b, first});
-            first += kBinom.c[45 - b][4];
-        }
-    if (threads <= 0)
-        threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+    const std::vector<PrefixPair>& pairs = PrefixPairs();
+    threads = ScanThreads(threads);
     using Bitmaps = std::array<std::vector<std::uint64_t>, kExtraKinds>;
     std::vector<Bitmaps> own(static_cast<size_t>(threads));
     for (Bitmaps& maps : own)
@@ -528,13 +498,15 @@ BuildFailBits(const ExtraTables& tables, const std::array<bool, kExtraKinds>& ki
             if (kinds[static_cast<size_t>(kind)])
                 maps[static_cast<size_t>(kind)].assign(kBitmapWords, 0);
     std::atomic<size_t> next{0};
-    auto work = [&](Bitmaps& maps) {
+    std::atomic<size_t> nextOwn{1}; // the calling thread works into own[0], each helper into one of its own
+    RunOnThreads(threads, [&](bool caller) {
+        Bitmaps& maps = own[caller ? 0 : nextOwn.fetch_add(1, std::memory_order_relaxed)];
         ExtraFilter filter(tables);
         std::uint8_t prefix[5];
         for (size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < pairs.size();) {
-            const Pair& pair = pairs[k];
-            prefix[0] = static_cast<std::uint8_t>(pair.a);
-            prefix[1] = static_cast<std::uint8_t>(pair.b);
+            const PrefixPair& pair = pairs[k];
+            prefix[0] = pair.a;
+            prefix[1] = pair.b;
             std::int64_t r = pair.first;
             for (int c = pair.b + 1; c <= 42; ++c)
                 for (int d = c + 1; d <= 43; ++d)
@@ -552,18 +524,7 @@ BuildFailBits(const ExtraTables& tables, const std::array<bool, kExtraKinds>& ki
                         r += run;
                     }
         }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (int t = 1; t < threads; ++t) {
-            try {
-                helpers.emplace_back(work, std::ref(own[static_cast<size_t>(t)]));
-            } catch (const std::system_error&) {
-                break; // fewer threads; the pairs are taken all the same
-            }
-        }
-        work(own[0]);
-    }
+    });
     Bitmaps out = std::move(own[0]);
     for (size_t t = 1; t < own.size(); ++t)
         for (int kind = 0; kind < kExtraKinds; ++kind) {
@@ -574,10 +535,6 @@ BuildFailBits(const ExtraTables& tables, const std::array<bool, kExtraKinds>& ki
         }
     return out;
 }
-
-} // namespace
-
-namespace {
 
 // The miss counts and the union of the bitmaps given.
 void CombineFailBits(const std::vector<const std::vector<std::uint64_t>*>& maps, std::vector<std::uint8_t>& misses,

@@ -5,8 +5,9 @@
 //
 // ExtraTables holds what the conditions need, built once per search (the closeness index over the
 // past draws); an ExtraFilter is a cheap cursor over it, one per scanning thread. A record scan
-// asks PassesRecord for each record; the full-table pass calls PrepareForPrefix once for every
-// prefix of five numbers and then reads Passes(f) (or the masks) for each sixth number f.
+// asks PassesRecord for each record. The full-table pass reads the sum off each prefix's sum and
+// the others from bitmaps over the table (SharedFullTableFailBits), which PrepareForPrefix fills,
+// called once for every prefix of five numbers.
 
 #include <array>
 #include <cstdint>
@@ -180,19 +181,12 @@ public:
     int PassesRecord(const std::uint8_t* rec, std::int64_t r, std::uint8_t* meets = nullptr) const;
 
     // The full table: the five ascending numbers of a prefix. Prefixes sharing their first four
-    // numbers with the previous call reuse what was worked out for those four.
+    // numbers with the previous call reuse what was worked out for those four. The sum is not
+    // worked out here.
     void PrepareForPrefix(const std::uint8_t* prefix);
-    // For the prefix prepared: the extra conditions the line prefix + f meets (f above the prefix).
-    int Passes(int f) const
-    {
-        return static_cast<int>(((m_mask[0] >> f) & 1) + ((m_mask[1] >> f) & 1) + ((m_mask[2] >> f) & 1) +
-                                ((m_mask[3] >> f) & 1));
-    }
-    // The same by kind (ExtraKind order); 0 for a kind that is off.
+    // For the prefix prepared, by kind (ExtraKind order): the sixth numbers f (above the prefix)
+    // for which the line prefix + f meets the condition; 0 for the sum and for a kind that is off.
     std::uint64_t KindMask(int kind) const { return m_mask[static_cast<size_t>(kind)]; }
-    // The sixth numbers f for which the line meets extra condition `slot` (0..count()-1).
-    std::uint64_t Mask(int slot) const { return m_mask[m_slotKind[static_cast<size_t>(slot)]]; }
-    int count() const { return m_t.count(); }
 
 private:
     struct Closeness {
@@ -213,12 +207,10 @@ private:
 
     const ExtraTables& m_t;
     std::array<std::uint64_t, kExtraKinds> m_mask{}; // by kind; 0 for a kind that is off
-    std::array<int, kExtraKinds> m_slotKind{};
     Closeness m_closeness;
     std::span<const PastLines::Ending> m_winnersAfterFour; // the draws that begin with the four
     // The four numbers last prepared and what they alone decide.
     std::uint8_t m_four[4] = {0, 0, 0, 0};
-    int m_sum4 = 0;
     std::uint64_t m_mirrored4 = 0, m_differences4 = 0;
 };
 
