@@ -1008,8 +1008,9 @@ template <FusedMode kMode> PrefixKernel SelectKernel(const FusedPlan& p)
 }
 
 // The full-table pass on ScanThreads(control.threads) threads, the calling thread one of them.
-// The table is cut into ranges of two-number prefixes with about equal record counts, several per
-// thread so that a thread that finishes early takes another; each range has its own histogram,
+// The table is cut into ranges of two-number prefixes, many per thread and growing smaller towards
+// the end (their record counts fall linearly), so that a thread that finishes early takes another
+// and the threads run out of work at nearly the same time; each range has its own histogram,
 // found records and counts, merged afterwards in table order, so the results do not depend on the
 // number of threads or on which thread ran which range. Miss counts go straight to their entries.
 template <FusedMode kMode>
@@ -1018,7 +1019,7 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
     const PrefixKernel kernel = SelectKernel<kMode>(p);
     const std::vector<PrefixPair>& pairs = PrefixPairs();
     const int threads = ScanThreads(control.threads);
-    const int rangeCount = threads == 1 ? 1 : 8 * threads;
+    const int rangeCount = threads == 1 ? 1 : 16 * threads;
 
     struct Range {
         int begin = 0, end = 0;
@@ -1035,7 +1036,10 @@ void RunFullTable(const FusedPlan& p, FusedSink& sink, int yields, const ScanCon
     ranges.reserve(static_cast<size_t>(rangeCount));
     const int pairCount = static_cast<int>(pairs.size());
     for (int k = 0, begin = 0; k < rangeCount && begin < pairCount; ++k) {
-        const std::int64_t until = std::int64_t{kFullTableCount} * (k + 1) / rangeCount;
+        // Range k ends where 1 - (1 - (k+1)/rangeCount)^2 of the table has been handed out.
+        const std::int64_t left = rangeCount - k - 1;
+        const std::int64_t until =
+            kFullTableCount - kFullTableCount * left * left / (std::int64_t{rangeCount} * rangeCount);
         int end = begin + 1;
         while (end < pairCount && pairs[static_cast<size_t>(end)].first < until)
             ++end;
