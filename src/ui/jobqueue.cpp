@@ -11,7 +11,22 @@ void JobQueue::Context::progress(int permille)
     if (permille <= m_last || !m_onProgress)
         return;
     m_last = permille;
-    m_queue->deliver([f = m_onProgress, permille] { f(permille); });
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_latest) {
+        m_latest = std::make_shared<Latest>();
+    } else if (now - m_handedAt < kProgressInterval) {
+        m_latest->value.store(permille, std::memory_order_relaxed); // shown by a wake-up on its way, or the next one
+        return;
+    }
+    m_latest->value.store(permille, std::memory_order_relaxed);
+    m_handedAt = now;
+    m_queue->deliver([f = m_onProgress, latest = m_latest] {
+        const int value = latest->value.load(std::memory_order_relaxed);
+        if (value <= latest->shown)
+            return; // an earlier wake-up showed it already
+        latest->shown = value;
+        f(value);
+    });
 }
 
 JobQueue::JobQueue(QObject* parent) : QObject(parent) {}

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -31,11 +32,21 @@ public:
         bool cancelled() const { return m_cancel->load(std::memory_order_relaxed); }
         const std::atomic<bool>* cancelFlag() const { return m_cancel; }
         // Hands a progress value (0..1000) to the job's progress function on the owner's thread;
-        // values that do not rise are dropped.
+        // values that do not rise are dropped. The owner is woken at most once per
+        // kProgressInterval and then shown the newest value: a scan may report a thousand values
+        // in a few milliseconds, and each wake-up takes a processor from it for nothing a member
+        // could see.
         void progress(int permille);
+
+        static constexpr std::chrono::milliseconds kProgressInterval{30};
 
     private:
         friend class JobQueue;
+        // The newest value, written by the job and read by the owner when its wake-up runs.
+        struct Latest {
+            std::atomic<int> value{-1};
+            int shown = -1; // owner's thread only
+        };
         Context(JobQueue* queue, const std::atomic<bool>* cancel, std::function<void(int)> onProgress)
             : m_queue(queue), m_cancel(cancel), m_onProgress(std::move(onProgress))
         {}
@@ -43,6 +54,8 @@ public:
         const std::atomic<bool>* m_cancel;
         std::function<void(int)> m_onProgress;
         int m_last = -1;
+        std::shared_ptr<Latest> m_latest;
+        std::chrono::steady_clock::time_point m_handedAt;
     };
 
     explicit JobQueue(QObject* parent = nullptr);
