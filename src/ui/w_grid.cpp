@@ -5,6 +5,8 @@
 #include "desktop.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QStyledItemDelegate>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -107,8 +109,7 @@ public:
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         case Qt::BackgroundRole:
-            // Banded: four rows in #FCFCFC, then one in #FFFFE8.
-            return QColor(index.row() % 5 == 4 ? QColor(0xFF, 0xFF, 0xE8) : QColor(0xFC, 0xFC, 0xFC));
+            return band(index.row());
         default:
             return {};
         }
@@ -120,6 +121,9 @@ public:
             return QString::fromUtf8(kHeaders[section]);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
+
+    // Banded: four rows in #FCFCFC, then one in #FFFFE8.
+    static QColor band(int row) { return row % 5 == 4 ? QColor(0xFF, 0xFF, 0xE8) : QColor(0xFC, 0xFC, 0xFC); }
 
     QString text(int row, int column) const
     {
@@ -164,6 +168,40 @@ private:
     bool m_blank = false; // the rows are the empty placeholder row(s)
 };
 
+namespace {
+// A plain cell (not selected, not the focused one) is its band and its text centred in it, drawn
+// directly: the style's general item layout measures each text several times per paint, which was
+// most of the cost of showing a new result. Selected and focused cells are left to the style.
+class ResultCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const auto* model = static_cast<const ResultGridModel*>(index.model());
+        painter->fillRect(option.rect, ResultGridModel::band(index.row()));
+        const QString text = model->text(index.row(), index.column());
+        if (text.isEmpty())
+            return;
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                   : QPalette::Inactive;
+        const QWidget* view = option.widget;
+        const QStyle* style = view ? view->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(group, QPalette::Text));
+        painter->drawText(option.rect.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextSingleLine, text);
+        painter->restore();
+    }
+};
+} // namespace
+
 ResultGrid::ResultGrid(const QString& name, QWidget* parent) : QTableView(parent), m_model(new ResultGridModel(this))
 {
     setObjectName(name);
@@ -172,6 +210,7 @@ ResultGrid::ResultGrid(const QString& name, QWidget* parent) : QTableView(parent
     setStyle(lineStyle);
     setHorizontalHeader(new ResultGridHeader(this));
     setModel(m_model);
+    setItemDelegate(new ResultCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
