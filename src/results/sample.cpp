@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_map>
+#include <cstdint>
 
 namespace results {
 namespace {
@@ -62,6 +62,74 @@ std::uint64_t UniformBelow(std::uint64_t bound, std::mt19937_64& rng)
     return m >> 32;
 }
 
+// A map of non-negative slot numbers to values for the sparse shuffle below: open addressing with
+// linear probing in a table sized once for all the entries a draw of `shown` values can make, so
+// that no step allocates. Erased entries leave a marker that lookups pass over.
+class SlotMap {
+public:
+    explicit SlotMap(std::int32_t shown)
+    {
+        size_t capacity = 16;
+        while (capacity < 8 * static_cast<size_t>(shown) + 16)
+            capacity *= 2;
+        m_keys.assign(capacity, kEmpty);
+        m_values.resize(capacity);
+        m_mask = capacity - 1;
+    }
+
+    // The value at key, or nullptr.
+    std::int32_t* find(std::int32_t key)
+    {
+        for (size_t at = home(key);; at = (at + 1) & m_mask) {
+            if (m_keys[at] == key)
+                return &m_values[at];
+            if (m_keys[at] == kEmpty)
+                return nullptr;
+        }
+    }
+
+    void set(std::int32_t key, std::int32_t value)
+    {
+        size_t free = SIZE_MAX;
+        for (size_t at = home(key);; at = (at + 1) & m_mask) {
+            if (m_keys[at] == key) {
+                m_values[at] = value;
+                return;
+            }
+            if (m_keys[at] == kErased && free == SIZE_MAX)
+                free = at;
+            if (m_keys[at] == kEmpty) {
+                if (free == SIZE_MAX)
+                    free = at;
+                break;
+            }
+        }
+        m_keys[free] = key;
+        m_values[free] = value;
+    }
+
+    void erase(std::int32_t key)
+    {
+        for (size_t at = home(key);; at = (at + 1) & m_mask) {
+            if (m_keys[at] == key) {
+                m_keys[at] = kErased;
+                return;
+            }
+            if (m_keys[at] == kEmpty)
+                return;
+        }
+    }
+
+private:
+    static constexpr std::int32_t kEmpty = -1, kErased = -2;
+    size_t home(std::int32_t key) const
+    {
+        return static_cast<size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & m_mask;
+    }
+    std::vector<std::int32_t> m_keys, m_values;
+    size_t m_mask = 0;
+};
+
 } // namespace
 
 std::mt19937_64& ProgramRandom()
@@ -101,23 +169,19 @@ std::vector<std::int32_t> SampledIndexList(std::int32_t count, std::int32_t show
     shown = std::clamp(shown, 0, count);
     std::vector<std::int32_t> list;
     list.reserve(static_cast<size_t>(shown));
-    std::unordered_map<std::int32_t, std::int32_t> slot;       // pool slot -> value, where moved
-    std::unordered_map<std::int32_t, std::int32_t> endOfStart; // chain start -> chain end
-    std::unordered_map<std::int32_t, std::int32_t> startOfEnd; // chain end -> chain start
-    const auto reserve = static_cast<size_t>(2 * shown);
-    slot.reserve(reserve);
-    endOfStart.reserve(reserve);
-    startOfEnd.reserve(reserve);
+    SlotMap slot(shown);       // pool slot -> value, where moved
+    SlotMap endOfStart(shown); // chain start -> chain end
+    SlotMap startOfEnd(shown); // chain end -> chain start
     auto at = [&](std::int32_t k) {
-        const auto it = slot.find(k);
-        return it == slot.end() ? k : it->second;
+        const std::int32_t* moved = slot.find(k);
+        return moved ? *moved : k;
     };
     for (std::int32_t i = 0; i < shown; ++i) {
         // Slots 0..i-1 of the pool hold the values already taken; i..count-1 the free ones.
         std::int32_t start = i;
-        if (const auto endIt = startOfEnd.find(i); endIt != startOfEnd.end()) {
-            start = endIt->second;
-            startOfEnd.erase(endIt);
+        if (const std::int32_t* chainStart = startOfEnd.find(i)) {
+            start = *chainStart;
+            startOfEnd.erase(i);
         }
         std::int32_t pick = i, value = start;
         if (count - i >= 2) {
@@ -128,18 +192,18 @@ std::vector<std::int32_t> SampledIndexList(std::int32_t count, std::int32_t show
         } // else the last entry closes the cycle: its start is the one free value, in slot i
         // Move the taken value into slot i.
         const std::int32_t displaced = at(i);
-        slot[pick] = displaced;
-        slot[i] = value;
+        slot.set(pick, displaced);
+        slot.set(i, value);
         list.push_back(value);
         // Join the chain ending at i with the chain starting at value.
         std::int32_t end = value;
-        if (const auto valueIt = endOfStart.find(value); valueIt != endOfStart.end()) {
-            end = valueIt->second;
-            endOfStart.erase(valueIt);
+        if (const std::int32_t* chainEnd = endOfStart.find(value)) {
+            end = *chainEnd;
+            endOfStart.erase(value);
         }
         startOfEnd.erase(end);
-        endOfStart[start] = end;
-        startOfEnd[end] = start;
+        endOfStart.set(start, end);
+        startOfEnd.set(end, start);
     }
     return list;
 }
@@ -209,6 +273,11 @@ ResultSample DrawSample(const std::uint8_t* table, std::int32_t count, std::int3
     Flags(coolNo, cool);
     out.rows.reserve(static_cast<size_t>(shown));
     for (std::int32_t i = 0; i < shown; ++i) {
+#if defined(__GNUC__)
+        // The shown records lie anywhere in a table of megabytes: ask for them a few rows ahead.
+        if (i + 8 < shown)
+            __builtin_prefetch(table + 6 * static_cast<size_t>(list[static_cast<size_t>(i + 8)]));
+#endif
         const std::uint8_t* rec = table + 6 * static_cast<size_t>(list[static_cast<size_t>(i)]);
         ResultRow row;
         row.combination = CombinationText(rec);
