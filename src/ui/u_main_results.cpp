@@ -17,6 +17,8 @@
 #include "w_spinedit.h"
 #include "w_tabpanel.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -198,6 +200,11 @@ void Tfrm_main::RunConditionSearch()
     m_searchCancelled = false;
     m_escape->setEnabled(true);
     ArmProgress(QStringLiteral("조합 검색 중"), true);
+    // The switched-off inputs are painted now, before the scan starts, not while it starts: the
+    // system places the scan's threads on the processors as they start, and with this thread
+    // painting on one of them then, two scan threads often shared the other for milliseconds
+    // after this one had gone to sleep. Only paint events are sent; no input is taken here.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
     m_scans->run<search::SearchOutcome>(
         [this, request = std::move(request)](ui::JobQueue::Context& job) mutable {
             search::SearchControl control;
