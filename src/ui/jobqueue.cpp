@@ -14,7 +14,9 @@ void JobQueue::Context::progress(int permille)
     const auto now = std::chrono::steady_clock::now();
     if (!m_latest) {
         m_latest = std::make_shared<Latest>();
-    } else if (now - m_handedAt < kProgressInterval) {
+        m_handedAt = now; // as if handed now: nothing at the very start, when the job's own threads start
+    }
+    if (now - m_handedAt < kProgressInterval) {
         m_latest->value.store(permille, std::memory_order_relaxed); // shown by a wake-up on its way, or the next one
         return;
     }

@@ -33,9 +33,10 @@ public:
         const std::atomic<bool>* cancelFlag() const { return m_cancel; }
         // Hands a progress value (0..1000) to the job's progress function on the owner's thread;
         // values that do not rise are dropped. The owner is woken at most once per
-        // kProgressInterval and then shown the newest value: a scan may report a thousand values
-        // in a few milliseconds, and each wake-up takes a processor from it for nothing a member
-        // could see.
+        // kProgressInterval, the first time one interval after the first value, and then shown the
+        // newest value: a scan may report a thousand values in a few milliseconds, and each
+        // wake-up takes a processor from it for nothing a member could see (a job shorter than
+        // the interval shows no progress at all).
         void progress(int permille);
 
         static constexpr std::chrono::milliseconds kProgressInterval{30};
