@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace results {
 namespace {
@@ -78,28 +79,34 @@ public:
     }
 
     // The value at key, or nullptr.
-    std::int32_t* find(std::int32_t key)
+    const std::int32_t* find(std::int32_t key) const
     {
-        for (size_t at = home(key);; at = (at + 1) & m_mask) {
-            if (m_keys[at] == key)
-                return &m_values[at];
-            if (m_keys[at] == kEmpty)
-                return nullptr;
-        }
+        const size_t at = locate(key);
+        return at == kNowhere ? nullptr : &m_values[at];
+    }
+
+    // Removes key; its value, if it was there.
+    std::optional<std::int32_t> take(std::int32_t key)
+    {
+        const size_t at = locate(key);
+        if (at == kNowhere)
+            return std::nullopt;
+        m_keys[at] = kErased;
+        return m_values[at];
     }
 
     void set(std::int32_t key, std::int32_t value)
     {
-        size_t free = SIZE_MAX;
+        size_t free = kNowhere;
         for (size_t at = home(key);; at = (at + 1) & m_mask) {
             if (m_keys[at] == key) {
                 m_values[at] = value;
                 return;
             }
-            if (m_keys[at] == kErased && free == SIZE_MAX)
+            if (m_keys[at] == kErased && free == kNowhere)
                 free = at;
             if (m_keys[at] == kEmpty) {
-                if (free == SIZE_MAX)
+                if (free == kNowhere)
                     free = at;
                 break;
             }
@@ -108,20 +115,18 @@ public:
         m_values[free] = value;
     }
 
-    void erase(std::int32_t key)
-    {
-        for (size_t at = home(key);; at = (at + 1) & m_mask) {
-            if (m_keys[at] == key) {
-                m_keys[at] = kErased;
-                return;
-            }
-            if (m_keys[at] == kEmpty)
-                return;
-        }
-    }
-
 private:
     static constexpr std::int32_t kEmpty = -1, kErased = -2;
+    static constexpr size_t kNowhere = SIZE_MAX;
+    size_t locate(std::int32_t key) const
+    {
+        for (size_t at = home(key);; at = (at + 1) & m_mask) {
+            if (m_keys[at] == key)
+                return at;
+            if (m_keys[at] == kEmpty)
+                return kNowhere;
+        }
+    }
     size_t home(std::int32_t key) const
     {
         return static_cast<size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & m_mask;
@@ -179,10 +184,8 @@ std::vector<std::int32_t> SampledIndexList(std::int32_t count, std::int32_t show
     for (std::int32_t i = 0; i < shown; ++i) {
         // Slots 0..i-1 of the pool hold the values already taken; i..count-1 the free ones.
         std::int32_t start = i;
-        if (const std::int32_t* chainStart = startOfEnd.find(i)) {
+        if (const std::optional<std::int32_t> chainStart = startOfEnd.take(i))
             start = *chainStart;
-            startOfEnd.erase(i);
-        }
         std::int32_t pick = i, value = start;
         if (count - i >= 2) {
             do {
@@ -197,11 +200,9 @@ std::vector<std::int32_t> SampledIndexList(std::int32_t count, std::int32_t show
         list.push_back(value);
         // Join the chain ending at i with the chain starting at value.
         std::int32_t end = value;
-        if (const std::int32_t* chainEnd = endOfStart.find(value)) {
+        if (const std::optional<std::int32_t> chainEnd = endOfStart.take(value))
             end = *chainEnd;
-            endOfStart.erase(value);
-        }
-        startOfEnd.erase(end);
+        startOfEnd.take(end);
         endOfStart.set(start, end);
         startOfEnd.set(end, start);
     }

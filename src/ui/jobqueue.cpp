@@ -16,11 +16,9 @@ void JobQueue::Context::progress(int permille)
         m_latest = std::make_shared<Latest>();
         m_handedAt = now; // as if handed now: nothing at the very start, when the job's own threads start
     }
-    if (now - m_handedAt < kProgressInterval) {
-        m_latest->value.store(permille, std::memory_order_relaxed); // shown by a wake-up on its way, or the next one
-        return;
-    }
     m_latest->value.store(permille, std::memory_order_relaxed);
+    if (now - m_handedAt < kProgressInterval)
+        return; // shown by a wake-up on its way, or the next one
     m_handedAt = now;
     m_queue->deliver([f = m_onProgress, latest = m_latest] {
         const int value = latest->value.load(std::memory_order_relaxed);
