@@ -11,7 +11,7 @@
 
 namespace {
 
-void BM_MillionFoundSearch(benchmark::State& state)
+void MillionFoundSearch(benchmark::State& state, int threads)
 {
     conditions::ConditionSettings c;
     const search::SpecialConditions specials = bench::BenchmarkSpecials();
@@ -32,16 +32,27 @@ void BM_MillionFoundSearch(benchmark::State& state)
     c.chk_grp5[1] = false;
     const search::SearchRequest base = analysis::RequestOf(c, draws::BuiltInDraws());
     search::SearchState s;
+    search::SearchControl control;
+    control.threads = threads;
     int found = 0;
     for (auto _ : state) {
         search::SearchRequest request = base;
-        search::SearchOutcome outcome = search::RunSearch(s, std::move(request));
+        search::SearchOutcome outcome = search::RunSearch(s, std::move(request), control);
         search::CommitSearch(s, outcome);
         found = outcome.found;
         benchmark::DoNotOptimize(s.ALL_JOHAP.data());
     }
     state.counters["found"] = found;
 }
+void BM_MillionFoundSearch(benchmark::State& state)
+{
+    MillionFoundSearch(state, 0);
+}
 BENCHMARK(BM_MillionFoundSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+void BM_MillionFoundSearchOneThread(benchmark::State& state)
+{
+    MillionFoundSearch(state, 1);
+}
+BENCHMARK(BM_MillionFoundSearchOneThread)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
