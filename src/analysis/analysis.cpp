@@ -10,51 +10,6 @@
 namespace analysis {
 namespace {
 
-ConditionId IdOfGroup(conditions::ScriptGroup g)
-{
-    using conditions::ScriptGroup;
-    switch (g) {
-    case ScriptGroup::Bands:
-        return ConditionId::Bands;
-    case ScriptGroup::ExcludedFinalDigits:
-        return ConditionId::ExcludedFinalDigits;
-    case ScriptGroup::FinalDigitRepeats:
-        return ConditionId::FinalDigitRepeats;
-    case ScriptGroup::OddEven:
-        return ConditionId::OddEven;
-    case ScriptGroup::LowHigh:
-        return ConditionId::LowHigh;
-    case ScriptGroup::FixedLongAbsent:
-        return ConditionId::FixedLongAbsent;
-    case ScriptGroup::NumberPool:
-        return ConditionId::Pool;
-    }
-    return ConditionId::Bands;
-}
-
-ConditionId IdOf(const search::Condition& c, const std::vector<conditions::ScriptGroup>& groups)
-{
-    switch (c.kind) {
-    case search::Condition::Kind::Group:
-        return IdOfGroup(groups.at(static_cast<size_t>(c.group)));
-    case search::Condition::Kind::Ratio:
-        return ConditionId::Ratio;
-    case search::Condition::Kind::FinalDigit:
-        return ConditionId::SharedFinalDigits;
-    case search::Condition::Kind::Consecutive:
-        return ConditionId::Consecutive;
-    case search::Condition::Kind::SumRange:
-        return ConditionId::SumRange;
-    case search::Condition::Kind::AcRange:
-        return ConditionId::AcRange;
-    case search::Condition::Kind::PastWinners:
-        return ConditionId::PastWinners;
-    case search::Condition::Kind::Closeness:
-        return ConditionId::Closeness;
-    }
-    return ConditionId::Bands;
-}
-
 Outcome::Status StatusOf(search::ConditionCount::Status s)
 {
     switch (s) {
@@ -112,8 +67,9 @@ search::SearchRequest BackTestRequest(search::SearchRequest request)
 
 } // namespace
 
-QString ConditionName(ConditionId id)
+QString ConditionName(search::ConditionId id)
 {
+    using search::ConditionId;
     switch (id) {
     case ConditionId::Bands:
         return QStringLiteral("번호대");
@@ -213,7 +169,6 @@ ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const s
     if (Refuse(a, SearchRefusalOf(settings)))
         return a;
     const conditions::ConditionSearchPrelude prelude = conditions::PrepareConditionSearch(settings, PastDrawsOf(draws));
-    const std::vector<conditions::ScriptGroup>& groups = prelude.script.groups;
     const search::SearchRequest& request = prelude.request;
 
     const search::ConditionCount counts =
@@ -228,7 +183,7 @@ ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const s
 
     for (size_t k = 0; k < counts.conditions.size(); ++k) {
         ConditionRow row;
-        row.id = IdOf(counts.conditions[k], groups);
+        row.id = counts.conditions[k].id;
         row.name = ConditionName(row.id);
         row.combinations = counts.alone[k];
         row.draws = static_cast<int>(std::count(verdicts.meets[k].begin(), verdicts.meets[k].end(), 1));

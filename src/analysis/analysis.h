@@ -16,25 +16,8 @@
 
 namespace analysis {
 
-// A condition as the member knows it: by the panel it is set in.
-enum class ConditionId {
-    Bands,               // a script group: 출현 구간 선택
-    ExcludedFinalDigits, //                 출현 끝수 선택, unchecked digits
-    FinalDigitRepeats,   //                 no final digit three times
-    OddEven,             //                 홀짝 비율
-    LowHigh,             //                 저고 비율
-    FixedLongAbsent,     //                 당번수/미출수 범위 (user setting)
-    Pool,                //                 고정수 포함 범위
-    Ratio,               // special: 당번수/장기미출수 비율 (expert setting)
-    SharedFinalDigits,   // special: 외동끝수 .. 동끝없음
-    Consecutive,         // special: 연속 번호
-    SumRange,            // extra: 합계 범위
-    AcRange,             //        AC값 범위
-    PastWinners,         //        역대 1등 번호 제외
-    Closeness,           //        당첨번호 근접 제한
-};
-// Its short name, as the analysis table and chart show it ("번호대", "홀짝", ...).
-QString ConditionName(ConditionId id);
+// A condition's short name, as the analysis table and chart show it ("번호대", "홀짝", ...).
+QString ConditionName(search::ConditionId id);
 
 // Why the condition search would not start for these settings, or an empty text: the expert
 // setting without fixed or long-absent numbers.
@@ -66,7 +49,7 @@ LiveCount CountLive(const conditions::ConditionSettings& settings, const std::ve
 QString LiveCountText(const LiveCount& count);
 
 struct ConditionRow {
-    ConditionId id{};
+    search::ConditionId id{};
     QString name;
     std::int64_t combinations = 0; // full-table combinations that meet this condition alone
     int draws = 0;                 // past draws that meet it alone

@@ -7,6 +7,7 @@ ConditionSearchPrelude PrepareConditionSearch(const ConditionSettings& settings,
     ConditionSearchPrelude p;
     p.script = BuildConditionScript(settings);
     p.request = ConditionSearchRequest(settings, p.script.lines, pastDraws);
+    p.request.groups = p.script.groups;
     return p;
 }
 

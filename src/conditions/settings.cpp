@@ -108,7 +108,7 @@ ConditionScript BuildConditionScript(const ConditionSettings& s)
     out.push_back(Group(5, 5, 5, k++));
     for (int b = 0; b < 5; ++b)
         out.push_back(Member(kBandLists[b], s.edit_grp1_s[b], s.edit_grp1_e[b]));
-    groups.push_back(ScriptGroup::Bands);
+    groups.push_back(search::ConditionId::Bands);
 
     std::u16string excluded;
     for (int i = 0; i < 10; ++i)
@@ -118,24 +118,24 @@ ConditionScript BuildConditionScript(const ConditionSettings& s)
         excluded.pop_back();
         out.push_back(Group(1, 1, 1, k++));
         out.push_back(Member(excluded, 0, 0));
-        groups.push_back(ScriptGroup::ExcludedFinalDigits);
+        groups.push_back(search::ConditionId::ExcludedFinalDigits);
     }
 
     out.push_back(Group(10, 0, 0, k++));
     for (const char16_t* line : kRepeatLines)
         out.emplace_back(line);
-    groups.push_back(ScriptGroup::FinalDigitRepeats);
+    groups.push_back(search::ConditionId::FinalDigitRepeats);
 
     if (AppendRatioGroup(out, s.chk_grp4, kOddList, true, k))
-        groups.push_back(ScriptGroup::OddEven);
+        groups.push_back(search::ConditionId::OddEven);
     if (AppendRatioGroup(out, s.chk_grp5, kHighList, false, k))
-        groups.push_back(ScriptGroup::LowHigh);
+        groups.push_back(search::ConditionId::LowHigh);
 
     if (!s.fix_no.isEmpty() && !s.cool_no.isEmpty() && s.list_grp6 == kUserSetting) {
         out.push_back(Group(2, 2, 2, k++));
         out.push_back(Member(s.fix_no.toStdU16String(), s.edit_grp6_s1, s.edit_grp6_e1));
         out.push_back(Member(s.cool_no.toStdU16String(), s.edit_grp6_s2, s.edit_grp6_e2));
-        groups.push_back(ScriptGroup::FixedLongAbsent);
+        groups.push_back(search::ConditionId::FixedLongAbsent);
     }
 
     std::u16string pool;
@@ -151,7 +151,7 @@ ConditionScript BuildConditionScript(const ConditionSettings& s)
         pool.pop_back();
         out.push_back(Group(1, 1, 1, k));
         out.push_back(Member(pool, s.edit_sno, s.edit_eno));
-        groups.push_back(ScriptGroup::NumberPool);
+        groups.push_back(search::ConditionId::Pool);
     }
 
     script.ALL_FILTER_CNT = search::CountGroupLines(out);

@@ -66,21 +66,10 @@ struct ConditionSettings {
     bool operator==(const ConditionSettings&) const = default;
 };
 
-// The panel a group of the script comes from.
-enum class ScriptGroup {
-    Bands,               // 출현 구간 선택: how many numbers each band contributes
-    ExcludedFinalDigits, // 출현 끝수 선택: the unchecked final digits
-    FinalDigitRepeats,   // no final digit three times or more (always written)
-    OddEven,             // 홀짝 비율
-    LowHigh,             // 저고 비율
-    FixedLongAbsent,     // 당번수/장기미출수 비율, user setting: the two ranges
-    NumberPool,          // 고정수 추출 및 선택: how many pool numbers
-};
-
 struct ConditionScript {
     std::vector<std::u16string> lines;
-    int ALL_FILTER_CNT = 0;          // lines containing "group|"
-    std::vector<ScriptGroup> groups; // what each group stands for, in script order
+    int ALL_FILTER_CNT = 0;                  // lines containing "group|"
+    std::vector<search::ConditionId> groups; // what each group stands for (a script group's id), in script order
 };
 
 // The condition script for these settings: band group, excluded final digits (when any box is

@@ -97,29 +97,31 @@ ConditionCount FoundBySearch(const SearchRequest& request, const SearchControl& 
 
 } // namespace
 
-std::vector<Condition> ConditionsOf(int groupCount, const SpecialConditions& specials)
+std::vector<Condition> ConditionsOf(int groupCount, const std::vector<ConditionId>& groupIds,
+                                    const SpecialConditions& specials)
 {
     std::vector<Condition> conditions;
     for (int g = 0; g < groupCount; ++g)
-        conditions.push_back({Condition::Kind::Group, g});
+        conditions.push_back(
+            {static_cast<size_t>(g) < groupIds.size() ? groupIds[static_cast<size_t>(g)] : ConditionId::Bands, g});
     if (specials.expertSetting)
-        conditions.push_back({Condition::Kind::Ratio, -1});
+        conditions.push_back({ConditionId::Ratio, -1});
     auto ticked = [](const auto& boxes) {
         return std::any_of(std::begin(boxes), std::end(boxes), [](bool b) { return b; });
     };
     if (ticked(specials.finalDigit))
-        conditions.push_back({Condition::Kind::FinalDigit, -1});
+        conditions.push_back({ConditionId::SharedFinalDigits, -1});
     if (ticked(specials.consecutive))
-        conditions.push_back({Condition::Kind::Consecutive, -1});
+        conditions.push_back({ConditionId::Consecutive, -1});
     const ExtraConditions& x = specials.extra;
     if (x.sumOn())
-        conditions.push_back({Condition::Kind::SumRange, -1});
+        conditions.push_back({ConditionId::SumRange, -1});
     if (x.acOn())
-        conditions.push_back({Condition::Kind::AcRange, -1});
+        conditions.push_back({ConditionId::AcRange, -1});
     if (x.winnersOn())
-        conditions.push_back({Condition::Kind::PastWinners, -1});
+        conditions.push_back({ConditionId::PastWinners, -1});
     if (x.closenessOn())
-        conditions.push_back({Condition::Kind::Closeness, -1});
+        conditions.push_back({ConditionId::Closeness, -1});
     return conditions;
 }
 
@@ -134,42 +136,50 @@ SearchRequest AloneRequest(const SearchRequest& request, const Condition& condit
     ExtraConditions& x = alone.specials.extra;
     x.pastDraws = c.extra.pastDraws;
     x.backTest = c.extra.backTest;
-    switch (condition.kind) {
-    case Condition::Kind::Group: {
+    if (condition.group >= 0) {
         // The group line and its member lines, where the reader found them (the script was read
         // without error before its conditions were numbered).
         const ScriptTables tables = ReadScript(request.script);
         const Group& g = tables.groups.at(static_cast<size_t>(condition.group));
         const auto first = request.script.begin() + g.line;
         alone.script.assign(first, first + 1 + g.n);
-        break;
+        return alone;
     }
-    case Condition::Kind::Ratio:
+    switch (condition.id) {
+    case ConditionId::Ratio:
         alone.specials.expertSetting = true;
         std::copy(std::begin(c.ratio), std::end(c.ratio), std::begin(alone.specials.ratio));
         alone.specials.fix_no = c.fix_no;
         alone.specials.cool_no = c.cool_no;
         break;
-    case Condition::Kind::FinalDigit:
+    case ConditionId::SharedFinalDigits:
         std::copy(std::begin(c.finalDigit), std::end(c.finalDigit), std::begin(alone.specials.finalDigit));
         break;
-    case Condition::Kind::Consecutive:
+    case ConditionId::Consecutive:
         std::copy(std::begin(c.consecutive), std::end(c.consecutive), std::begin(alone.specials.consecutive));
         break;
-    case Condition::Kind::SumRange:
+    case ConditionId::SumRange:
         x.sumMin = c.extra.sumMin;
         x.sumMax = c.extra.sumMax;
         break;
-    case Condition::Kind::AcRange:
+    case ConditionId::AcRange:
         x.acMin = c.extra.acMin;
         x.acMax = c.extra.acMax;
         break;
-    case Condition::Kind::PastWinners:
+    case ConditionId::PastWinners:
         x.excludeWinners = true;
         break;
-    case Condition::Kind::Closeness:
+    case ConditionId::Closeness:
         x.maxShared = c.extra.maxShared;
         break;
+    case ConditionId::Bands:
+    case ConditionId::ExcludedFinalDigits:
+    case ConditionId::FinalDigitRepeats:
+    case ConditionId::OddEven:
+    case ConditionId::LowHigh:
+    case ConditionId::FixedLongAbsent:
+    case ConditionId::Pool:
+        break; // a script group without its index: no condition at all
     }
     return alone;
 }
@@ -182,7 +192,7 @@ ConditionCount CountFullTableConditions(const SearchRequest& request, CountGoal 
     ConditionCount count;
     const int required = RequiredCountOf(request);
     if (goal == CountGoal::PerCondition)
-        count.conditions = ConditionsOf(static_cast<int>(read.tables.groups.size()), request.specials);
+        count.conditions = ConditionsOf(static_cast<int>(read.tables.groups.size()), request.groups, request.specials);
 
     ScanControl scan;
     scan.progress = control.progress;
@@ -230,7 +240,7 @@ RecordVerdicts JudgeRecords(const SearchRequest& request, const ByteArray& recor
     if (!read.ok)
         return Rejected<RecordVerdicts>(read);
     RecordVerdicts verdicts;
-    verdicts.conditions = ConditionsOf(static_cast<int>(read.tables.groups.size()), request.specials);
+    verdicts.conditions = ConditionsOf(static_cast<int>(read.tables.groups.size()), request.groups, request.specials);
     read.tables = ScriptTables{};
 
     // Package searches over the records: the whole request, then each condition alone.

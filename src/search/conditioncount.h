@@ -17,19 +17,13 @@
 
 namespace search {
 
-// One condition of a search: a group of the script or a special condition read from check boxes.
+// One condition of a search: a group of the script, or a special or extra condition.
 struct Condition {
-    enum class Kind {
-        Group,
-        Ratio,
-        FinalDigit,
-        Consecutive,
-        SumRange,
-        AcRange,
-        PastWinners,
-        Closeness
-    } kind = Kind::Group;
-    int group = -1; // Group: 0-based index of the group in the script
+    ConditionId id = ConditionId::Bands;
+    // A group of the script: its 0-based index, which is what the search knows it by; `id` is then
+    // the name the request gives the group (SearchRequest::groups; ConditionId::Bands for a group
+    // the request does not name). -1 for a special or extra condition.
+    int group = -1;
 
     bool operator==(const Condition&) const = default;
 };
@@ -37,7 +31,9 @@ struct Condition {
 // The conditions of a search in counting order: the script's groups, then the special conditions
 // that take part (the expert ratio, the shared final digits, the consecutive numbers), then the
 // extra conditions that are on (sum, AC value, past first-prize lines, closeness to past draws).
-std::vector<Condition> ConditionsOf(int groupCount, const SpecialConditions& specials);
+// Group g is named groupIds[g].
+std::vector<Condition> ConditionsOf(int groupCount, const std::vector<ConditionId>& groupIds,
+                                    const SpecialConditions& specials);
 
 enum class CountGoal {
     Found,        // only how many records the search would find

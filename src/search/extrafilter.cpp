@@ -203,9 +203,9 @@ ExtraTables::ExtraTables(const ExtraConditions& c, std::shared_ptr<const Closene
         }
         return;
     }
-    if (m_on[static_cast<int>(ExtraKind::Winners)])
+    if (on(ConditionId::PastWinners))
         m_winners = std::make_unique<PastLines>(c.pastDraws);
-    if (m_on[static_cast<int>(ExtraKind::Closeness)])
+    if (on(ConditionId::Closeness))
         m_closeness = closeness ? std::move(closeness)
                                 : std::make_shared<const ClosenessIndex>(c.pastDraws, std::max(c.maxShared, 0));
 }

@@ -10,6 +10,7 @@
 // once for every prefix of five numbers. What is worth keeping between searches (the closeness
 // index, the bitmaps) is kept by the caller's SearchContext, not here.
 
+#include "conditionid.h"
 #include "fulltable.h"
 
 #include <array>
@@ -49,10 +50,6 @@ struct ExtraConditions {
 
     bool operator==(const ExtraConditions&) const = default;
 };
-
-// The order the extra conditions take among the conditions of a search (their slots).
-enum class ExtraKind { Sum, Ac, Winners, Closeness };
-constexpr int kExtraKinds = 4;
 
 // The AC value of a record: distinct values among the 15 differences of its pairs, minus 5. For a
 // record that is not six different numbers, the differences are taken as |x - y| over its 15 pairs
@@ -162,14 +159,14 @@ public:
     explicit ExtraTables(const ExtraConditions& c, std::shared_ptr<const ClosenessIndex> closeness = nullptr);
     const ExtraConditions& conditions() const { return m_c; }
     int count() const { return m_count; }
-    // Whether kind takes part, and in which of the `count()` places among the extras.
-    bool on(ExtraKind kind) const { return m_on[static_cast<int>(kind)]; }
+    // Whether the extra condition takes part.
+    bool on(ConditionId id) const { return m_on[static_cast<size_t>(ExtraSlot(id))]; }
 
 private:
     friend class ExtraFilter;
     ExtraConditions m_c;
     int m_count = 0;
-    std::array<bool, kExtraKinds> m_on{};
+    std::array<bool, kExtraKinds> m_on{}; // by slot
     std::unique_ptr<PastLines> m_winners;
     std::shared_ptr<const ClosenessIndex> m_closeness; // threshold maxShared
     std::vector<std::uint64_t> m_drawMasks;            // for the back-test: each draw's numbers as bits
@@ -187,7 +184,7 @@ public:
     // numbers with the previous call reuse what was worked out for those four. The sum is not
     // worked out here.
     void PrepareForPrefix(const std::uint8_t* prefix);
-    // For the prefix prepared, by kind (ExtraKind order): the sixth numbers f (above the prefix)
+    // For the prefix prepared, by slot (ExtraSlot): the sixth numbers f (above the prefix)
     // for which the line prefix + f meets the condition; 0 for the sum and for a kind that is off.
     std::uint64_t KindMask(int kind) const { return m_mask[static_cast<size_t>(kind)]; }
 
@@ -209,7 +206,7 @@ private:
     std::uint64_t AllowedSixth(const Closeness& c, int e) const;
 
     const ExtraTables& m_t;
-    std::array<std::uint64_t, kExtraKinds> m_mask{}; // by kind; 0 for a kind that is off
+    std::array<std::uint64_t, kExtraKinds> m_mask{}; // by slot; 0 for a kind that is off
     Closeness m_closeness;
     std::span<const PastLines::Ending> m_winnersAfterFour; // the draws that begin with the four
     // The four numbers last prepared and what they alone decide.
@@ -217,7 +214,7 @@ private:
     std::uint64_t m_mirrored4 = 0, m_differences4 = 0;
 };
 
-// The full-table bitmaps of `kinds` (ExtraKind order; the sum is never asked for) of the conditions of
+// The full-table bitmaps of `kinds` (by slot; the sum is never asked for) of the conditions of
 // `tables`: one pass of the per-prefix evaluation over the table on up to `threads` threads
 // (0: one per processor). About 1 MB each.
 std::array<FailBitmap, kExtraKinds> BuildFailBitmaps(const ExtraTables& tables,

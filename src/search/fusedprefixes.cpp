@@ -88,9 +88,9 @@ template <FusedMode kMode> QB_ALWAYS_INLINE ExtraInputs ExtraInputsOf(const Fuse
         return x;
     if (!sink.extraBits)
         throw std::logic_error("the full-table pass needs the extra conditions' bitmaps");
-    x.sumOn = p.extra->on(ExtraKind::Sum);
-    for (int kind = static_cast<int>(ExtraKind::Ac); kind < kExtraKinds; ++kind)
-        if (p.extra->on(static_cast<ExtraKind>(kind)))
+    x.sumOn = p.extra->on(ConditionId::SumRange);
+    for (int kind = ExtraSlot(ConditionId::AcRange); kind < kExtraKinds; ++kind)
+        if (p.extra->on(ExtraAt(kind)))
             x.bits[x.bitCount++] = sink.extraBits->bits[static_cast<size_t>(kind)]->data();
     if constexpr (kMode == FusedMode::Records) {
         if (sink.extraBits->misses) {

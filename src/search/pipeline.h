@@ -29,7 +29,10 @@ enum class SearchGoal {
 struct SearchRequest {
     std::vector<std::u16string> script; // the condition script, a line each
     SpecialConditions specials;         // the passes read from the check boxes
-    int requiredCount = -1;             // < 0: RequiredConditionCount(group lines of the script, specials)
+    // The condition each group of the script stands for, in script order (the builder's panels):
+    // the names the per-condition counts give the groups. A script written by hand names none.
+    std::vector<ConditionId> groups;
+    int requiredCount = -1; // < 0: RequiredConditionCount(group lines of the script, specials)
     SearchGoal goal = SearchGoal::FoundRecords;
     // A formula the reader refuses (too long) is a malformed script for this caller, instead of the
     // formula error the window shows once while the line holds for no record.

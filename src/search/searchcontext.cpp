@@ -7,10 +7,10 @@ namespace {
 
 SearchContext::BitsKey KeyOf(const ExtraConditions& c, int kind)
 {
-    switch (static_cast<ExtraKind>(kind)) {
-    case ExtraKind::Ac:
+    switch (ExtraAt(kind)) {
+    case ConditionId::AcRange:
         return {kind, c.acMin, c.acMax, {}};
-    case ExtraKind::Winners:
+    case ConditionId::PastWinners:
         return {kind, 0, 0, c.pastDraws};
     default:
         return {kind, c.maxShared, 0, c.pastDraws};
@@ -58,8 +58,8 @@ FullTableFailBits SearchContext::failBits(const ExtraTables& tables, int threads
     const ExtraConditions& c = tables.conditions();
     {
         std::lock_guard hold(m_lock);
-        for (int kind = static_cast<int>(ExtraKind::Ac); kind < kExtraKinds; ++kind) {
-            if (!tables.on(static_cast<ExtraKind>(kind)))
+        for (int kind = ExtraSlot(ConditionId::AcRange); kind < kExtraKinds; ++kind) {
+            if (!tables.on(ExtraAt(kind)))
                 continue;
             const BitsKey key = KeyOf(c, kind);
             const auto it = std::find_if(m_bits.begin(), m_bits.end(), [&](const KeptBits& k) { return k.key == key; });
@@ -153,8 +153,8 @@ FullTableFailBits FailBitsFor(SearchContext* context, const ExtraTables& tables,
         return context->failBits(tables, threads, combined);
     FullTableFailBits out;
     std::array<bool, kExtraKinds> kinds{};
-    for (int kind = static_cast<int>(ExtraKind::Ac); kind < kExtraKinds; ++kind)
-        kinds[static_cast<size_t>(kind)] = tables.on(static_cast<ExtraKind>(kind));
+    for (int kind = ExtraSlot(ConditionId::AcRange); kind < kExtraKinds; ++kind)
+        kinds[static_cast<size_t>(kind)] = tables.on(ExtraAt(kind));
     std::array<FailBitmap, kExtraKinds> built = BuildFailBitmaps(tables, kinds, threads);
     std::vector<const FailBitmap*> maps;
     for (int kind = 0; kind < kExtraKinds; ++kind)

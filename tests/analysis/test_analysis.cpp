@@ -17,8 +17,8 @@
 #include <numeric>
 #include <random>
 
-using analysis::ConditionId;
 using conditions::ConditionSettings;
+using search::ConditionId;
 
 namespace {
 

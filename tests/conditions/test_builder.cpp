@@ -134,7 +134,7 @@ TEST(BuildConditionScript, GroupsAreLeftOutAndRenumbered)
         EXPECT_EQ(GroupLines(script), c.groups);
         EXPECT_EQ(script.ALL_FILTER_CNT, int(c.groups.size()));
         std::string panels;
-        for (ScriptGroup g : script.groups)
+        for (search::ConditionId g : script.groups)
             panels += "BEROLFP"[static_cast<int>(g)];
         EXPECT_EQ(panels, c.panels);
     }

@@ -147,16 +147,17 @@ TEST(ConditionCount, FullTableCountsEqualTheLiteralSearchForEveryConditionAlone)
 
 TEST(ConditionCount, ConditionsAreTheGroupsThenTheSpecialsThatTakePart)
 {
-    using K = Condition::Kind;
-    EXPECT_EQ(ConditionsOf(2, ExpertSpecials()),
-              (std::vector<Condition>{{K::Group, 0}, {K::Group, 1}, {K::Ratio, -1}, {K::Consecutive, -1}}));
-    EXPECT_EQ(ConditionsOf(1, DigitSpecials()),
-              (std::vector<Condition>{{K::Group, 0}, {K::FinalDigit, -1}, {K::Consecutive, -1}}));
+    using K = ConditionId;
+    // Groups by the names the request gives them; one it does not name is a band group.
+    EXPECT_EQ(ConditionsOf(2, {K::OddEven}, ExpertSpecials()),
+              (std::vector<Condition>{{K::OddEven, 0}, {K::Bands, 1}, {K::Ratio, -1}, {K::Consecutive, -1}}));
+    EXPECT_EQ(ConditionsOf(1, {K::Pool}, DigitSpecials()),
+              (std::vector<Condition>{{K::Pool, 0}, {K::SharedFinalDigits, -1}, {K::Consecutive, -1}}));
     // The lines of one group, found past a stray line; a special alone has no script.
     const SearchRequest request = Request(Lines({"group|1|1|1|1", "01|0|1|1", "stray", "group|2|1|2|2", "02|0|1|1",
                                                  "03|0|1|1", "group|1|1|1|3", "04|0|1|1"}),
                                           ExpertSpecials());
-    EXPECT_EQ(AloneRequest(request, {K::Group, 1}).script, Lines({"group|2|1|2|2", "02|0|1|1", "03|0|1|1"}));
+    EXPECT_EQ(AloneRequest(request, {K::Bands, 1}).script, Lines({"group|2|1|2|2", "02|0|1|1", "03|0|1|1"}));
     const SearchRequest ratio = AloneRequest(request, {K::Ratio, -1});
     EXPECT_TRUE(ratio.script.empty());
     EXPECT_TRUE(ratio.specials.expertSetting);

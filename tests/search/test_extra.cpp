@@ -107,10 +107,10 @@ TEST(ExtraConditions, OnlyWhatCanDropALineIsOn)
     SpecialConditions c;
     c.extra = x;
     EXPECT_EQ(RequiredConditionCount(2, c), 6);
-    EXPECT_EQ(ConditionsOf(0, c), (std::vector<Condition>{{Condition::Kind::SumRange, -1},
-                                                          {Condition::Kind::AcRange, -1},
-                                                          {Condition::Kind::PastWinners, -1},
-                                                          {Condition::Kind::Closeness, -1}}));
+    EXPECT_EQ(ConditionsOf(0, {}, c), (std::vector<Condition>{{ConditionId::SumRange, -1},
+                                                              {ConditionId::AcRange, -1},
+                                                              {ConditionId::PastWinners, -1},
+                                                              {ConditionId::Closeness, -1}}));
 }
 
 // Slow: each case is one literal pass over the full table.
