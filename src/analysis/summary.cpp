@@ -50,14 +50,14 @@ QString SettingsSummary(const conditions::ConditionSettings& s)
         pool += on ? 1 : 0;
     parts << QStringLiteral("풀 %1개 중 %2~%3개").arg(pool).arg(s.edit_sno).arg(s.edit_eno);
     const conditions::ExtraSettings& x = s.extra;
-    if (x.sum_min != search::kSumLowest || x.sum_max != search::kSumHighest)
-        parts << QStringLiteral("합계 %1~%2").arg(x.sum_min).arg(x.sum_max);
-    if (x.ac_min != search::kAcLowest || x.ac_max != search::kAcHighest)
-        parts << QStringLiteral("AC %1~%2").arg(x.ac_min).arg(x.ac_max);
-    if (x.exclude_winners)
+    if (x.sumMin != search::kSumLowest || x.sumMax != search::kSumHighest)
+        parts << QStringLiteral("합계 %1~%2").arg(x.sumMin).arg(x.sumMax);
+    if (x.acMin != search::kAcLowest || x.acMax != search::kAcHighest)
+        parts << QStringLiteral("AC %1~%2").arg(x.acMin).arg(x.acMax);
+    if (x.excludeWinners)
         parts << QStringLiteral("역대 1등 제외");
-    if (x.max_shared != search::kSharedAll)
-        parts << QStringLiteral("과거 당첨과 %1개 이하 일치").arg(x.max_shared);
+    if (x.maxShared != search::kSharedAll)
+        parts << QStringLiteral("과거 당첨과 %1개 이하 일치").arg(x.maxShared);
     return parts.join(QStringLiteral(", "));
 }
 

@@ -196,10 +196,10 @@ std::pair<int, int> ExtraRange(const IniFile& ini, const char* minKey, const cha
 ExtraSettings ReadExtraSettings(const IniFile& ini)
 {
     ExtraSettings x;
-    std::tie(x.sum_min, x.sum_max) = ExtraRange(ini, "sum_min", "sum_max", search::kSumLowest, search::kSumHighest);
-    std::tie(x.ac_min, x.ac_max) = ExtraRange(ini, "ac_min", "ac_max", search::kAcLowest, search::kAcHighest);
-    x.exclude_winners = ExtraValue(ini, "exclude_winners", 0, 1).value_or(0) == 1;
-    x.max_shared = ExtraValue(ini, "max_shared", 0, search::kSharedAll).value_or(search::kSharedAll);
+    std::tie(x.sumMin, x.sumMax) = ExtraRange(ini, "sum_min", "sum_max", search::kSumLowest, search::kSumHighest);
+    std::tie(x.acMin, x.acMax) = ExtraRange(ini, "ac_min", "ac_max", search::kAcLowest, search::kAcHighest);
+    x.excludeWinners = ExtraValue(ini, "exclude_winners", 0, 1).value_or(0) == 1;
+    x.maxShared = ExtraValue(ini, "max_shared", 0, search::kSharedAll).value_or(search::kSharedAll);
     return x;
 }
 
@@ -207,7 +207,7 @@ void WriteExtraSettings(IniFile& ini, const ExtraSettings& x)
 {
     if (x == ExtraSettings{} && !ini.hasSection(ExtraSection()))
         return;
-    const int values[] = {x.sum_min, x.sum_max, x.ac_min, x.ac_max, x.exclude_winners ? 1 : 0, x.max_shared};
+    const int values[] = {x.sumMin, x.sumMax, x.acMin, x.acMax, x.excludeWinners ? 1 : 0, x.maxShared};
     const auto keys = ExtraKeys();
     for (size_t i = 0; i < keys.size(); ++i)
         ini.writeInteger(ExtraSection(), QString::fromLatin1(keys[i]), values[i]);

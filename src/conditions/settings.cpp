@@ -71,13 +71,7 @@ search::SpecialConditions SpecialConditionsOf(const ConditionSettings& settings,
         c.consecutive[i] = settings.special.chkg_grp3[static_cast<size_t>(i)];
     c.fix_no = settings.fix_no.toStdU16String();
     c.cool_no = settings.cool_no.toStdU16String();
-    const ExtraSettings& x = settings.extra;
-    c.extra.sumMin = x.sum_min;
-    c.extra.sumMax = x.sum_max;
-    c.extra.acMin = x.ac_min;
-    c.extra.acMax = x.ac_max;
-    c.extra.excludeWinners = x.exclude_winners;
-    c.extra.maxShared = x.max_shared;
+    static_cast<search::ExtraSettings&>(c.extra) = settings.extra;
     if (c.extra.winnersOn() || c.extra.closenessOn())
         c.extra.pastDraws = pastDraws;
     return c;

@@ -24,16 +24,9 @@ struct SpecialSettings {
     bool operator==(const SpecialSettings&) const = default;
 };
 
-// The extra conditions (the tab "추가 조건"), saved in the section "extra" under these names. The
-// design values are all off.
-struct ExtraSettings {
-    int sum_min = search::kSumLowest, sum_max = search::kSumHighest; // 21..255
-    int ac_min = search::kAcLowest, ac_max = search::kAcHighest;     // 0..10
-    bool exclude_winners = false;
-    int max_shared = search::kSharedAll; // 0..6
-
-    bool operator==(const ExtraSettings&) const = default;
-};
+// The extra conditions (the tab "추가 조건"): the search's own value, which the search request extends
+// with the past draws.
+using ExtraSettings = search::ExtraSettings;
 
 // list_grp6 items.
 constexpr int kExpertSetting = 0; // "전문가"

@@ -31,15 +31,13 @@ constexpr int kSharedAll = 6; // max_shared at 6: the closeness condition is off
 // The six numbers of each past draw, in draw order.
 using PastDraws = std::vector<std::array<std::uint8_t, 6>>;
 
-struct ExtraConditions {
+// The extra conditions as the member sets them (the page "추가 조건"; config.ini's section "extra").
+// The design values are all off.
+struct ExtraSettings {
     int sumMin = kSumLowest, sumMax = kSumHighest; // the sum lies in sumMin..sumMax
     int acMin = kAcLowest, acMax = kAcHighest;     // the AC value lies in acMin..acMax
     bool excludeWinners = false;                   // not equal to the six numbers of a past draw
     int maxShared = kSharedAll;                    // at most this many numbers in common with each past draw
-    PastDraws pastDraws;                           // needed by the past first-prize lines and the closeness
-    // The table searched is the past draws themselves in draw order (a back-test): record r is held
-    // only against the draws before it, the ones known when it was drawn.
-    bool backTest = false;
 
     // A condition is on when it can drop a line; the defaults (and wider ranges) are off.
     bool sumOn() const { return sumMin > kSumLowest || sumMax < kSumHighest; }
@@ -47,6 +45,16 @@ struct ExtraConditions {
     bool winnersOn() const { return excludeWinners; }
     bool closenessOn() const { return maxShared < kSharedAll; }
     int count() const { return int(sumOn()) + int(acOn()) + int(winnersOn()) + int(closenessOn()); }
+
+    bool operator==(const ExtraSettings&) const = default;
+};
+
+// The extra conditions as a search holds them: the settings with the draws they are held against.
+struct ExtraConditions : ExtraSettings {
+    PastDraws pastDraws; // needed by the past first-prize lines and the closeness
+    // The table searched is the past draws themselves in draw order (a back-test): record r is held
+    // only against the draws before it, the ones known when it was drawn.
+    bool backTest = false;
 
     bool operator==(const ExtraConditions&) const = default;
 };

@@ -98,12 +98,12 @@ ExtraPage::ExtraPage(QWidget* parent) : QWidget(parent)
 conditions::ExtraSettings ExtraPage::value() const
 {
     conditions::ExtraSettings x;
-    x.sum_min = edit_sum_s->value();
-    x.sum_max = edit_sum_e->value();
-    x.ac_min = edit_ac_s->value();
-    x.ac_max = edit_ac_e->value();
-    x.exclude_winners = chk_winners->isChecked();
-    x.max_shared = edit_shared->value();
+    x.sumMin = edit_sum_s->value();
+    x.sumMax = edit_sum_e->value();
+    x.acMin = edit_ac_s->value();
+    x.acMax = edit_ac_e->value();
+    x.excludeWinners = chk_winners->isChecked();
+    x.maxShared = edit_shared->value();
     return x;
 }
 
@@ -112,12 +112,12 @@ void ExtraPage::setValue(const conditions::ExtraSettings& x)
     // Starts first: an end's minimum follows its start.
     edit_sum_e->setMinimum(search::kSumLowest);
     edit_ac_e->setMinimum(search::kAcLowest);
-    edit_sum_s->setValue(x.sum_min);
-    edit_sum_e->setValue(x.sum_max);
-    edit_ac_s->setValue(x.ac_min);
-    edit_ac_e->setValue(x.ac_max);
-    chk_winners->setChecked(x.exclude_winners);
-    edit_shared->setValue(x.max_shared);
+    edit_sum_s->setValue(x.sumMin);
+    edit_sum_e->setValue(x.sumMax);
+    edit_ac_s->setValue(x.acMin);
+    edit_ac_e->setValue(x.acMax);
+    chk_winners->setChecked(x.excludeWinners);
+    edit_shared->setValue(x.maxShared);
 }
 
 void ExtraPage::setCountText(const QString& text)

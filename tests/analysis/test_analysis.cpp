@@ -67,15 +67,15 @@ ConditionSettings RandomSettings(std::mt19937& rng)
     for (bool& box : s.special.chk_grp6)
         box = chance(60);
     if (chance(50)) {
-        s.extra.sum_min = in(21, 130);
-        s.extra.sum_max = in(s.extra.sum_min, 255);
+        s.extra.sumMin = in(21, 130);
+        s.extra.sumMax = in(s.extra.sumMin, 255);
     }
     if (chance(50)) {
-        s.extra.ac_min = in(0, 8);
-        s.extra.ac_max = in(s.extra.ac_min, 10);
+        s.extra.acMin = in(0, 8);
+        s.extra.acMax = in(s.extra.acMin, 10);
     }
-    s.extra.exclude_winners = chance(50);
-    s.extra.max_shared = chance(50) ? in(3, 6) : 6;
+    s.extra.excludeWinners = chance(50);
+    s.extra.maxShared = chance(50) ? in(3, 6) : 6;
     return s;
 }
 

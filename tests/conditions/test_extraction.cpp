@@ -102,7 +102,7 @@ TEST(SearchPrelude, TheRequestSearchesTheScriptItCarries)
     s.fix_no = QStringLiteral("1,2,3");
     s.cool_no = QStringLiteral("4,5");
     s.special.chkg_grp3[1] = true; // a special pass that takes part
-    s.extra.exclude_winners = true;
+    s.extra.excludeWinners = true;
     const search::PastDraws past = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
     const ConditionSearchPrelude p = PrepareConditionSearch(s, past);
     EXPECT_EQ(p.request.script, p.script.lines);
