@@ -1,5 +1,6 @@
 #include "analysis.h"
 
+#include "conditiontable.h"
 #include "display.h"
 #include "extractionplan.h"
 #include "searchprelude.h"
@@ -66,42 +67,6 @@ search::SearchRequest BackTestRequest(search::SearchRequest request)
 }
 
 } // namespace
-
-QString ConditionName(search::ConditionId id)
-{
-    using search::ConditionId;
-    switch (id) {
-    case ConditionId::Bands:
-        return QStringLiteral("번호대");
-    case ConditionId::ExcludedFinalDigits:
-        return QStringLiteral("끝수 제외");
-    case ConditionId::FinalDigitRepeats:
-        return QStringLiteral("끝수 반복");
-    case ConditionId::OddEven:
-        return QStringLiteral("홀짝");
-    case ConditionId::LowHigh:
-        return QStringLiteral("저고");
-    case ConditionId::FixedLongAbsent:
-        return QStringLiteral("당번/미출 범위");
-    case ConditionId::Pool:
-        return QStringLiteral("고정수 포함");
-    case ConditionId::Ratio:
-        return QStringLiteral("당번/미출 비율");
-    case ConditionId::SharedFinalDigits:
-        return QStringLiteral("동끝수");
-    case ConditionId::Consecutive:
-        return QStringLiteral("연속 번호");
-    case ConditionId::SumRange:
-        return QStringLiteral("합계");
-    case ConditionId::AcRange:
-        return QStringLiteral("AC값");
-    case ConditionId::PastWinners:
-        return QStringLiteral("역대 1등 제외");
-    case ConditionId::Closeness:
-        return QStringLiteral("당첨번호 근접");
-    }
-    return {};
-}
 
 QString SearchRefusalOf(const conditions::ConditionSettings& settings)
 {
@@ -184,7 +149,7 @@ ConditionAnalysis Analyse(const conditions::ConditionSettings& settings, const s
     for (size_t k = 0; k < counts.conditions.size(); ++k) {
         ConditionRow row;
         row.id = counts.conditions[k].id;
-        row.name = ConditionName(row.id);
+        row.name = conditions::ConditionName(row.id);
         row.combinations = counts.alone[k];
         row.draws = static_cast<int>(std::count(verdicts.meets[k].begin(), verdicts.meets[k].end(), 1));
         a.rows.push_back(row);

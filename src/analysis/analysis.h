@@ -16,9 +16,6 @@
 
 namespace analysis {
 
-// A condition's short name, as the analysis table and chart show it ("번호대", "홀짝", ...).
-QString ConditionName(search::ConditionId id);
-
 // Why the condition search would not start for these settings, or an empty text: the expert
 // setting without fixed or long-absent numbers.
 QString SearchRefusalOf(const conditions::ConditionSettings& settings);
@@ -50,7 +47,7 @@ QString LiveCountText(const LiveCount& count);
 
 struct ConditionRow {
     search::ConditionId id{};
-    QString name;
+    QString name;                  // conditions::ConditionName(id)
     std::int64_t combinations = 0; // full-table combinations that meet this condition alone
     int draws = 0;                 // past draws that meet it alone
 };

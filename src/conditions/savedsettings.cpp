@@ -1,9 +1,11 @@
 #include "savedsettings.h"
 
+#include "conditiontable.h"
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <tuple>
+#include <vector>
 
 namespace conditions {
 namespace {
@@ -161,9 +163,15 @@ void SetValueOf(ConditionSettings& s, QStringView name, int value)
 
 std::span<const char* const> ExtraKeys()
 {
-    static constexpr const char* kExtraKeys[] = {"sum_min", "sum_max",         "ac_min",
-                                                 "ac_max",  "exclude_winners", "max_shared"};
-    return kExtraKeys;
+    static const std::vector<const char*> keys = [] {
+        std::vector<const char*> k;
+        for (const ConditionEntry& e : ConditionTable())
+            if (e.source == ConditionSource::Extra)
+                for (const SavedKey& key : e.keys)
+                    k.push_back(key.name);
+        return k;
+    }();
+    return keys;
 }
 
 namespace {
@@ -182,13 +190,23 @@ std::optional<int> ExtraValue(const IniFile& ini, const char* key, int lo, int h
     return a;
 }
 
-// A range pair: both ends good and in order, or the whole range (off).
-std::pair<int, int> ExtraRange(const IniFile& ini, const char* minKey, const char* maxKey, int lo, int hi)
+// An extra condition's values as saved: every key good and, for a range, its ends in order; or
+// its design values (off).
+void ReadExtraCondition(const IniFile& ini, const ConditionEntry& e, ExtraSettings& x)
 {
-    const std::optional<int> a = ExtraValue(ini, minKey, lo, hi), b = ExtraValue(ini, maxKey, lo, hi);
-    if (!a || !b || *a > *b)
-        return {lo, hi};
-    return {*a, *b};
+    std::vector<int> values;
+    for (const SavedKey& key : e.keys) {
+        const std::optional<int> v = ExtraValue(ini, key.name, key.lowest, key.highest);
+        values.push_back(v.value_or(key.initial));
+        if (!v || (values.size() == 2 && values[0] > values[1])) {
+            values.clear();
+            for (const SavedKey& k : e.keys)
+                values.push_back(k.initial);
+            break;
+        }
+    }
+    for (size_t k = 0; k < values.size(); ++k)
+        e.setExtraValue(x, static_cast<int>(k), values[k]);
 }
 
 } // namespace
@@ -196,10 +214,9 @@ std::pair<int, int> ExtraRange(const IniFile& ini, const char* minKey, const cha
 ExtraSettings ReadExtraSettings(const IniFile& ini)
 {
     ExtraSettings x;
-    std::tie(x.sumMin, x.sumMax) = ExtraRange(ini, "sum_min", "sum_max", search::kSumLowest, search::kSumHighest);
-    std::tie(x.acMin, x.acMax) = ExtraRange(ini, "ac_min", "ac_max", search::kAcLowest, search::kAcHighest);
-    x.excludeWinners = ExtraValue(ini, "exclude_winners", 0, 1).value_or(0) == 1;
-    x.maxShared = ExtraValue(ini, "max_shared", 0, search::kSharedAll).value_or(search::kSharedAll);
+    for (const ConditionEntry& e : ConditionTable())
+        if (e.source == ConditionSource::Extra)
+            ReadExtraCondition(ini, e, x);
     return x;
 }
 
@@ -207,10 +224,11 @@ void WriteExtraSettings(IniFile& ini, const ExtraSettings& x)
 {
     if (x == ExtraSettings{} && !ini.hasSection(ExtraSection()))
         return;
-    const int values[] = {x.sumMin, x.sumMax, x.acMin, x.acMax, x.excludeWinners ? 1 : 0, x.maxShared};
-    const auto keys = ExtraKeys();
-    for (size_t i = 0; i < keys.size(); ++i)
-        ini.writeInteger(ExtraSection(), QString::fromLatin1(keys[i]), values[i]);
+    for (const ConditionEntry& e : ConditionTable())
+        if (e.source == ConditionSource::Extra)
+            for (size_t k = 0; k < e.keys.size(); ++k)
+                ini.writeInteger(ExtraSection(), QString::fromLatin1(e.keys[k].name),
+                                 e.extraValue(x, static_cast<int>(k)));
 }
 
 void WriteConditionSettings(IniFile& ini, const ConditionSettings& s)

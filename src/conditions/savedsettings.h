@@ -37,9 +37,10 @@ inline const QString& ExtraSection()
 }
 std::span<const char* const> ExtraKeys(); // sum_min, sum_max, ac_min, ac_max, exclude_winners, max_shared
 
-// The extra conditions as saved. A missing section or key, a value that is not a number or lies
-// outside its limits (sum 21..255, AC 0..10, exclude_winners 0/1, max_shared 0..6) loads that
-// condition as off; a range is off as a pair when either end is bad or the start exceeds the end.
+// The extra conditions as saved, under the keys and limits of their ConditionTable entries. A
+// missing section or key, a value that is not a number or lies outside its limits (sum 21..255, AC
+// 0..10, exclude_winners 0/1, max_shared 0..6) loads that condition as off; a range is off as a pair
+// when either end is bad or the start exceeds the end.
 ExtraSettings ReadExtraSettings(const IniFile& ini);
 // Writes the six keys into the section "extra" when any condition is on or the section exists
 // already (so a file written with every extra off is what it was without them).

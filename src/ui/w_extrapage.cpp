@@ -1,5 +1,6 @@
 #include "w_extrapage.h"
 
+#include "conditiontable.h"
 #include "desktop.h"
 #include "w_spinedit.h"
 
@@ -33,18 +34,19 @@ ExtraPage::ExtraPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tab_extra_page"));
 
-    edit_sum_s = new ui::SpinEdit(QStringLiteral("edit_sum_s"), search::kSumLowest, search::kSumHighest,
-                                  search::kSumLowest, this);
-    edit_sum_e = new ui::SpinEdit(QStringLiteral("edit_sum_e"), search::kSumLowest, search::kSumHighest,
-                                  search::kSumHighest, this);
-    edit_ac_s =
-        new ui::SpinEdit(QStringLiteral("edit_ac_s"), search::kAcLowest, search::kAcHighest, search::kAcLowest, this);
-    edit_ac_e =
-        new ui::SpinEdit(QStringLiteral("edit_ac_e"), search::kAcLowest, search::kAcHighest, search::kAcHighest, this);
+    // Each input's limits and design value are those of its saved key.
+    const auto savedSpin = [this](const char* name, search::ConditionId id, int key) {
+        const conditions::SavedKey& k = conditions::EntryOf(id).keys.at(static_cast<size_t>(key));
+        return new ui::SpinEdit(QString::fromLatin1(name), k.lowest, k.highest, k.initial, this);
+    };
+    edit_sum_s = savedSpin("edit_sum_s", search::ConditionId::SumRange, 0);
+    edit_sum_e = savedSpin("edit_sum_e", search::ConditionId::SumRange, 1);
+    edit_ac_s = savedSpin("edit_ac_s", search::ConditionId::AcRange, 0);
+    edit_ac_e = savedSpin("edit_ac_e", search::ConditionId::AcRange, 1);
     chk_winners = new QCheckBox(QStringLiteral("역대 1등 번호 제외"), this);
     chk_winners->setObjectName(QStringLiteral("chk_winners"));
     chk_winners->setFont(ui::GulimCheFont(12));
-    edit_shared = new ui::SpinEdit(QStringLiteral("edit_shared"), 0, search::kSharedAll, search::kSharedAll, this);
+    edit_shared = savedSpin("edit_shared", search::ConditionId::Closeness, 0);
     for (ui::SpinEdit* spin : {edit_sum_s, edit_sum_e, edit_ac_s, edit_ac_e, edit_shared})
         spin->setFixedWidth(52);
     // An end never lies below its start, as in the condition panels.
@@ -64,17 +66,22 @@ ExtraPage::ExtraPage(QWidget* parent) : QWidget(parent)
         grid->addWidget(Explanation(explanation, this), ++row, 0, 1, 5);
         ++row;
     };
-    range(QStringLiteral("합계 범위"), edit_sum_s, edit_sum_e,
-          QStringLiteral("여섯 번호의 합 (21~255이면 사용 안 함)"));
+    range(
+        QStringLiteral("합계 범위"), edit_sum_s, edit_sum_e,
+        QStringLiteral("여섯 번호의 합 (%1~%2이면 사용 안 함)").arg(edit_sum_s->minimum()).arg(edit_sum_s->maximum()));
     range(QStringLiteral("AC값 범위"), edit_ac_s, edit_ac_e,
-          QStringLiteral("두 번호 차이값의 종류 수 - 5 (0~10이면 사용 안 함)"));
+          QStringLiteral("두 번호 차이값의 종류 수 - 5 (%1~%2이면 사용 안 함)")
+              .arg(edit_ac_s->minimum())
+              .arg(edit_ac_s->maximum()));
     grid->addWidget(chk_winners, row++, 0, 1, 5);
     grid->addWidget(Explanation(QStringLiteral("지난 회차 1등 번호와 똑같은 조합을 뺍니다"), this), row++, 0, 1, 5);
     grid->addWidget(Caption(QStringLiteral("당첨번호 근접"), this), row, 0);
     grid->addWidget(edit_shared, row, 1);
     grid->addWidget(Caption(QStringLiteral("개까지 일치 허용"), this), row++, 2, 1, 3);
-    grid->addWidget(Explanation(QStringLiteral("어느 회차와 더 많이 겹치면 뺍니다 (6이면 사용 안 함)"), this), row++, 0,
-                    1, 5);
+    grid->addWidget(
+        Explanation(QStringLiteral("어느 회차와 더 많이 겹치면 뺍니다 (%1이면 사용 안 함)").arg(edit_shared->maximum()),
+                    this),
+        row++, 0, 1, 5);
     lbl_extra_count = new QLabel(this);
     lbl_extra_count->setObjectName(QStringLiteral("lbl_extra_count"));
     lbl_extra_count->setFont(ui::GulimCheFont(11));
@@ -110,8 +117,8 @@ conditions::ExtraSettings ExtraPage::value() const
 void ExtraPage::setValue(const conditions::ExtraSettings& x)
 {
     // Starts first: an end's minimum follows its start.
-    edit_sum_e->setMinimum(search::kSumLowest);
-    edit_ac_e->setMinimum(search::kAcLowest);
+    edit_sum_e->setMinimum(edit_sum_s->minimum());
+    edit_ac_e->setMinimum(edit_ac_s->minimum());
     edit_sum_s->setValue(x.sumMin);
     edit_sum_e->setValue(x.sumMax);
     edit_ac_s->setValue(x.acMin);
