@@ -104,24 +104,9 @@ std::vector<Condition> ConditionsOf(int groupCount, const std::vector<ConditionI
     for (int g = 0; g < groupCount; ++g)
         conditions.push_back(
             {static_cast<size_t>(g) < groupIds.size() ? groupIds[static_cast<size_t>(g)] : ConditionId::Bands, g});
-    if (specials.expertSetting)
-        conditions.push_back({ConditionId::Ratio, -1});
-    auto ticked = [](const auto& boxes) {
-        return std::any_of(std::begin(boxes), std::end(boxes), [](bool b) { return b; });
-    };
-    if (ticked(specials.finalDigit))
-        conditions.push_back({ConditionId::SharedFinalDigits, -1});
-    if (ticked(specials.consecutive))
-        conditions.push_back({ConditionId::Consecutive, -1});
-    const ExtraConditions& x = specials.extra;
-    if (x.sumOn())
-        conditions.push_back({ConditionId::SumRange, -1});
-    if (x.acOn())
-        conditions.push_back({ConditionId::AcRange, -1});
-    if (x.winnersOn())
-        conditions.push_back({ConditionId::PastWinners, -1});
-    if (x.closenessOn())
-        conditions.push_back({ConditionId::Closeness, -1});
+    for (const SpecialHooks& h : SpecialHooksTable())
+        if (h.takesPart(specials))
+            conditions.push_back({h.id, -1});
     return conditions;
 }
 
@@ -145,42 +130,8 @@ SearchRequest AloneRequest(const SearchRequest& request, const Condition& condit
         alone.script.assign(first, first + 1 + g.n);
         return alone;
     }
-    switch (condition.id) {
-    case ConditionId::Ratio:
-        alone.specials.expertSetting = true;
-        std::copy(std::begin(c.ratio), std::end(c.ratio), std::begin(alone.specials.ratio));
-        alone.specials.fix_no = c.fix_no;
-        alone.specials.cool_no = c.cool_no;
-        break;
-    case ConditionId::SharedFinalDigits:
-        std::copy(std::begin(c.finalDigit), std::end(c.finalDigit), std::begin(alone.specials.finalDigit));
-        break;
-    case ConditionId::Consecutive:
-        std::copy(std::begin(c.consecutive), std::end(c.consecutive), std::begin(alone.specials.consecutive));
-        break;
-    case ConditionId::SumRange:
-        x.sumMin = c.extra.sumMin;
-        x.sumMax = c.extra.sumMax;
-        break;
-    case ConditionId::AcRange:
-        x.acMin = c.extra.acMin;
-        x.acMax = c.extra.acMax;
-        break;
-    case ConditionId::PastWinners:
-        x.excludeWinners = true;
-        break;
-    case ConditionId::Closeness:
-        x.maxShared = c.extra.maxShared;
-        break;
-    case ConditionId::Bands:
-    case ConditionId::ExcludedFinalDigits:
-    case ConditionId::FinalDigitRepeats:
-    case ConditionId::OddEven:
-    case ConditionId::LowHigh:
-    case ConditionId::FixedLongAbsent:
-    case ConditionId::Pool:
-        break; // a script group without its index: no condition at all
-    }
+    if (!IsScriptGroup(condition.id))
+        HooksOf(condition.id).keepAlone(c, alone.specials);
     return alone;
 }
 

@@ -6,6 +6,7 @@
 #include "extrafilter.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace search {
@@ -20,9 +21,22 @@ struct SpecialConditions {
     ExtraConditions extra;      // sum, AC value, past first-prize lines, closeness to past draws
 };
 
+// What the search does with a special or extra condition outside its passes (the passes themselves
+// never look here): whether it takes part, and its share of the settings for a search of it alone.
+struct SpecialHooks {
+    ConditionId id;
+    bool (*takesPart)(const SpecialConditions& c);
+    // Copies what the condition reads of `from` into `alone`, whose other conditions are off.
+    void (*keepAlone)(const SpecialConditions& from, SpecialConditions& alone);
+};
+// From ConditionId::Ratio to the last extra condition, in ConditionId order.
+std::span<const SpecialHooks> SpecialHooksTable();
+// The hooks of a special or extra condition (not a script group).
+const SpecialHooks& HooksOf(ConditionId id);
+
 // The required condition count of a script with G group lines under the given special conditions:
-// G, plus one for the expert ratio, plus one each for a ticked final-digit or consecutive box, plus
-// one for each extra condition that is on.
+// G, plus one for each special or extra condition that takes part (the expert ratio, a ticked
+// final-digit or consecutive box, an extra condition that is on).
 int RequiredConditionCount(int groupCount, const SpecialConditions& c);
 
 // Scan order helpers for the literal meaning of the special choices (shared with tests):
