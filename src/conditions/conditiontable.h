@@ -38,9 +38,11 @@ struct ConditionEntry {
     QString name;               // as the analysis' table and chart show it
     QString section;            // of config.ini: "data" (the panels) or "extra"
     std::vector<SavedKey> keys; // its saved keys (a key such as list_grp6 may serve two conditions)
-    // Whether a search of these settings counts it as one of its conditions: a group the builder
-    // writes, a special pass that takes part, an extra condition that is on.
-    bool (*takesPart)(const ConditionSettings& settings) = nullptr;
+    // A script group: whether BuildConditionScript writes it for these settings. Null otherwise.
+    bool (*written)(const ConditionSettings& settings) = nullptr;
+    // A special or extra condition: what the search does with it outside its passes (whether it
+    // takes part, its share of a search of it alone). Null for a script group.
+    const search::SpecialHooks* search = nullptr;
     // An extra condition's value of its key `key` (index into keys), and setting it. Null for the
     // panels' conditions, whose keys are their controls' names (ValueOf / SetValueOf).
     int (*extraValue)(const ExtraSettings& extra, int key) = nullptr;
@@ -52,6 +54,10 @@ std::span<const ConditionEntry> ConditionTable();
 const ConditionEntry& EntryOf(search::ConditionId id);
 // Its Korean name ("번호대", "홀짝", "AC값", ...).
 const QString& ConditionName(search::ConditionId id);
+
+// Whether a search of these settings counts the condition as one of its own: a group the builder
+// writes, a special pass that takes part, an extra condition that is on.
+bool TakesPart(const ConditionEntry& entry, const ConditionSettings& settings);
 
 // The value of key `key` (index into entry.keys) in these settings, and setting it.
 int SavedValue(const ConditionSettings& settings, const ConditionEntry& entry, int key);

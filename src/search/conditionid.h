@@ -2,7 +2,8 @@
 // Every condition the member can set, by one name: the groups the script builder writes (by the
 // panel they come from), the special conditions read from check boxes and the extra conditions. The
 // search, the counts, the analysis, the saved settings and the windows all name a condition by it;
-// conditions::ConditionTable describes each (its Korean name, saved keys, limits).
+// conditions::ConditionTable describes each (its Korean name, saved keys, limits), and the search's
+// SpecialHooksTable (specials.h) says what it does with each special and extra condition.
 //
 // The order is the counting order of a search: the script's groups, then the specials, then the
 // extras; the extras are contiguous and in the order of their slots (ExtraSlot).

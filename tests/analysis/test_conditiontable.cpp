@@ -140,6 +140,9 @@ TEST(ConditionTable, NamesEachConditionOnceWithTheSavedKeys)
         EXPECT_EQ(conditions::ConditionName(e.id), e.name);
         EXPECT_EQ(e.source == conditions::ConditionSource::Extra, search::IsExtra(e.id));
         EXPECT_EQ(e.source == conditions::ConditionSource::ScriptGroup, search::IsScriptGroup(e.id));
+        EXPECT_EQ(e.written != nullptr, search::IsScriptGroup(e.id));
+        EXPECT_EQ(e.search != nullptr && e.search->id == e.id, !search::IsScriptGroup(e.id));
+        EXPECT_EQ(e.extraValue != nullptr && e.setExtraValue != nullptr, search::IsExtra(e.id));
         EXPECT_EQ(e.section, search::IsExtra(e.id) ? conditions::ExtraSection() : conditions::SettingsSection());
         for (size_t k = 0; k < e.keys.size(); ++k) {
             const conditions::SavedKey& key = e.keys[k];
@@ -150,7 +153,7 @@ TEST(ConditionTable, NamesEachConditionOnceWithTheSavedKeys)
             keys.insert(key.name);
         }
         if (search::IsExtra(e.id)) {
-            EXPECT_FALSE(e.takesPart(ConditionSettings{})) << "on by design";
+            EXPECT_FALSE(conditions::TakesPart(e, ConditionSettings{})) << "on by design";
         }
     }
     // Every saved key belongs to a condition, and a condition's keys are saved.
@@ -192,7 +195,7 @@ TEST(ConditionTable, EachConditionOnIsNamedByTheAnalysisAndCountedAlikeByEveryPa
         ASSERT_NE(on, TurnOn().end()) << "no settings that turn it on";
         ConditionSettings s = Base();
         on->second(s);
-        ASSERT_TRUE(e.takesPart(s));
+        ASSERT_TRUE(conditions::TakesPart(e, s));
 
         // The analysis: a row for each condition that takes part, by the table's names.
         const analysis::ConditionAnalysis a = analysis::Analyse(s, Draws());
@@ -203,7 +206,7 @@ TEST(ConditionTable, EachConditionOnIsNamedByTheAnalysisAndCountedAlikeByEveryPa
             EXPECT_EQ(row.name, conditions::ConditionName(row.id));
         }
         for (const ConditionEntry& other : ConditionTable())
-            if (other.takesPart(s))
+            if (conditions::TakesPart(other, s))
                 expected.push_back(other.id);
         EXPECT_EQ(reported, expected);
 
