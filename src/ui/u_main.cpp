@@ -1,68 +1,58 @@
 #include "u_main.h"
 
+#include "analysisdisplay.h"
 #include "desktop.h"
 #include "dialogs.h"
-#include "errorreport.h"
-#include "inifile.h"
-#include "jobqueue.h"
+#include "lineexport.h"
 #include "paths.h"
-#include "pool.h"
+#include "resultpanel.h"
 #include "sample.h"
-#include "savedsettings.h"
-#include "w_analysis.h"
-#include "w_checklist.h"
-#include "w_extrapage.h"
-#include "w_grid.h"
-#include "w_lcd.h"
-#include "w_spinedit.h"
-#include "w_tabpanel.h"
-#include "drawsstore.h"
+#include "summary.h"
 #include "u_workbench.h"
+#include "w_checklist.h"
+#include "w_grid.h"
+#include "w_progress.h"
+#include "w_tabpanel.h"
+#include "workbenchlink.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QTimer>
-
-namespace {
-
-QString ConfigPath()
-{
-    return session::MemberFile(QStringLiteral("config.ini"));
-}
-
-} // namespace
 
 Tfrm_main::Tfrm_main(const ui::ProgramSetup& setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_endpoint(setup.endpoint), m_startDelay(setup.startDelay), m_clock(setup.clock),
-      m_random(setup.randomSeed.value_or(results::ClockSeed()))
+      m_random(setup.randomSeed.value_or(results::ClockSeed())), m_save(this, setup.clock)
 {
     setObjectName(QStringLiteral("frm_main"));
     setFont(ui::GulimCheFont(12));
     setFixedSize(648, 647);
-    m_scans = std::make_unique<ui::JobQueue>();
-    m_transfers = std::make_unique<ui::JobQueue>();
-    m_counts = std::make_unique<ui::JobQueue>();
-    connect(m_scans.get(), &ui::JobQueue::idle, this, &Tfrm_main::ResumeClose);
-    connect(m_transfers.get(), &ui::JobQueue::idle, this, &Tfrm_main::ResumeClose);
-    connect(m_counts.get(), &ui::JobQueue::idle, this, &Tfrm_main::ResumeClose);
+    m_draws = std::make_unique<ui::DrawsInUse>(this);
+    m_services = std::make_unique<ui::ServiceCalls>(this);
+    m_live = std::make_unique<ui::LiveCount>(
+        ui::LiveCount::Inputs{[this] { return ReadConditionSettings(); }, [this] { return AnalysisWanted(); },
+                              [this] { return m_search->running(); }, [this] { return m_draws->draws(); },
+                              [this] { return S.context; }},
+        this);
+    LiveCountDelay = m_live->delayTimer();
 
     buildConditionPanels(this, m_inputs);
     connectPanels();
-    buildResultPanel();
+    m_processHold = ui::EnableHold(btn_process);
+    tab_result->setPage(kResultTab, tab_result_page);
+    buildAnalysisPage(); // the second tab, before "추가 조건"
+    ui::BuildResultPanelParts(*this, this, m_inputs);
+    connect(grid_viewdata, &ui::ResultGrid::cellClicked, this, &Tfrm_main::grid_viewdataClickCell);
     setTabOrderByScreen();
     buildWorkbenchControl();
-    connectLiveCountTriggers();
+    connectHelpers();
 
     for (ui::TabPanel* panel :
          {RzTabControl1, RzTabControl2, RzTabControl3, RzTabControl4, RzTabControl5, RzTabControl6, RzTabControl7})
@@ -77,19 +67,15 @@ Tfrm_main::Tfrm_main(const ui::ProgramSetup& setup, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &Tfrm_main::Timer1Timer);
 
     ui::PressButtonsOnEnter(this);
-    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_escape->setContext(Qt::WindowShortcut);
-    m_escape->setEnabled(false);
-    connect(m_escape, &QShortcut::activated, this, &Tfrm_main::CancelSearch);
     FormCreate();
 }
 
 Tfrm_main::~Tfrm_main()
 {
-    // A job may still use S or JCUST: stop it before they go.
-    m_counts.reset();
-    m_scans.reset();
-    m_transfers.reset();
+    // A job's answer may still be on its way to S or JCUST: the queues stop before they go.
+    m_live.reset();
+    m_search.reset();
+    m_services.reset();
 }
 
 void Tfrm_main::connectPanels()
@@ -118,6 +104,76 @@ void Tfrm_main::connectPanels()
         connect(s, &ui::SpinEdit::clicked, this, &Tfrm_main::edit_grp1_s1Click);
 }
 
+void Tfrm_main::buildAnalysisPage()
+{
+    m_analysis = new ui::AnalysisDisplay(
+        tab_result, [this] { return m_workbench; }, [this] { return analysis::DrawSourceText(m_draws->source()); },
+        this);
+    tab_analysis_page = m_analysis->page;
+    view_analysis = m_analysis->view;
+    connect(tab_result, &ui::TabPanel::currentChanged, this, [this](int index) {
+        if (index == kAnalysisTab)
+            StartLiveCount();
+    });
+}
+
+void Tfrm_main::connectHelpers()
+{
+    // Every control a condition is read from; the pool's changes come through refreshPoolCount.
+    for (ui::SpinEdit* spin : findChildren<ui::SpinEdit*>())
+        connect(spin, &QSpinBox::valueChanged, this, &Tfrm_main::ScheduleLiveCount);
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        connect(box, &QCheckBox::toggled, this, &Tfrm_main::ScheduleLiveCount);
+    connect(list_grp6, &QComboBox::currentIndexChanged, this, &Tfrm_main::ScheduleLiveCount);
+
+    // The live count's outcome: its line, and the same analysis on the result panel's page and on
+    // the workbench's.
+    ui::LiveCount* live = m_live.get();
+    connect(live, &ui::LiveCount::textChanged, this, &Tfrm_main::setLiveCountText);
+    connect(live, &ui::LiveCount::toolTipChanged, lbl_live_count, &QLabel::setToolTip);
+    connect(live, &ui::LiveCount::analysisStale, m_analysis, &ui::AnalysisDisplay::setStale);
+    connect(live, &ui::LiveCount::analysisDone, m_analysis, &ui::AnalysisDisplay::show);
+    connect(live, &ui::LiveCount::analysisMessage, m_analysis, &ui::AnalysisDisplay::showMessage);
+
+    // The draws: a refused member file is told once; a change is followed by the count, the
+    // analysis and the workbench's pages.
+    connect(m_draws.get(), &ui::DrawsInUse::refused, this,
+            [this](const QString& why) { ui::ShowMessage(this, why, QStringLiteral("알림"), ui::Icon::Warning); });
+    connect(m_draws.get(), &ui::DrawsInUse::changed, this, [this] {
+        m_live->forget();
+        m_live->start();
+        if (m_workbench)
+            m_workbench->refreshDraws();
+    });
+
+    m_search = std::make_unique<ui::SearchRun>(this, tab_result_page);
+    connect(m_search.get(), &ui::SearchRun::finished, this,
+            [this](const std::shared_ptr<ui::SearchRun::Result>& result) { SearchFinished(*result); });
+
+    ui::ExtractionRequest::Inputs asked{this,    m_services.get(),         m_endpoint,
+                                        m_clock, [this] { return JCUST; }, [this] { return m_closePending; }};
+    m_request = new ui::ExtractionRequest(std::move(asked), this);
+    connect(m_request, &ui::ExtractionRequest::packageFlagCleared, this, [this] { S.FLAG_RECOMMEND = false; });
+    connect(m_request, &ui::ExtractionRequest::recommendCountChanged, this,
+            [this](int recno) { JCUST.recommend_recno = recno; });
+    connect(m_request, &ui::ExtractionRequest::waitingChanged, this, [this](bool waiting) {
+        m_processHold.hold(waiting);
+        ui::ShowTransferCursor(waiting);
+    });
+    connect(m_request, &ui::ExtractionRequest::stepChosen, this, &Tfrm_main::RunExtractionStep);
+    connect(m_services.get(), &ui::ServiceCalls::packageDownloaded, this, &Tfrm_main::PackageDownloaded);
+    connect(m_services.get(), &ui::ServiceCalls::recommendationSent, this, &Tfrm_main::RecommendationSent);
+    connect(m_services.get(), &ui::ServiceCalls::downloadProgressed, this, [this](int permille) {
+        if (m_downloading)
+            panel_progress->setProgress(permille);
+    });
+
+    // A close asked for while work ran is done when the last of it has been handed back.
+    connect(m_search.get(), &ui::SearchRun::idle, this, &Tfrm_main::ResumeClose);
+    connect(m_services.get(), &ui::ServiceCalls::idle, this, &Tfrm_main::ResumeClose);
+    connect(live, &ui::LiveCount::idle, this, &Tfrm_main::ResumeClose);
+}
+
 // --- Start and close --------------------------------------------------------------------------
 
 void Tfrm_main::FormCreate()
@@ -132,7 +188,7 @@ void Tfrm_main::FormCreate()
 void Tfrm_main::Timer1Timer()
 {
     Timer1->stop();
-    if (m_searchRunning) {
+    if (m_search->running()) {
         // A search started before the tick: the level gating would switch its inputs back on.
         m_startPending = true;
         return;
@@ -183,13 +239,11 @@ void Tfrm_main::closeEvent(QCloseEvent* event)
 {
     // Running work still uses the working state: it is cancelled, and the close is done once it has
     // stopped (a scan within milliseconds, a transfer within about a second).
-    StopLiveCounting();
+    m_live->setActive(false);
     if (Busy()) {
         m_closePending = true;
-        m_scans->cancelAll();
-        m_transfers->cancelAll();
-        m_counts->cancelAll();
-        m_searchCancelled = m_searchRunning;
+        m_search->cancel(); // its outcome is dropped
+        m_services->cancelAll();
         event->ignore();
         return;
     }
@@ -199,7 +253,7 @@ void Tfrm_main::closeEvent(QCloseEvent* event)
 
 bool Tfrm_main::Busy() const
 {
-    return m_scans->busy() || m_transfers->busy() || m_counts->busy() || m_searchRunning || m_requestWaiting ||
+    return m_search->busy() || m_services->busy() || m_live->busy() || m_search->running() || m_request->waiting() ||
            m_downloading;
 }
 
@@ -219,183 +273,85 @@ void Tfrm_main::FormClose()
     SaveConditionSettings();
 }
 
-// --- Panels ----------------------------------------------------------------------------------
-
-void Tfrm_main::edit_grp1_s1Change()
+void Tfrm_main::StartLiveCounting()
 {
-    edit_grp1_e[0]->setMinimum(edit_grp1_s[0]->value());
-}
-void Tfrm_main::edit_grp1_s2Change()
-{
-    edit_grp1_e[1]->setMinimum(edit_grp1_s[1]->value());
-}
-void Tfrm_main::edit_grp1_s3Change()
-{
-    edit_grp1_e[2]->setMinimum(edit_grp1_s[2]->value());
-}
-void Tfrm_main::edit_grp1_s4Change()
-{
-    edit_grp1_e[3]->setMinimum(edit_grp1_s[3]->value());
-}
-void Tfrm_main::edit_grp1_s5Change()
-{
-    edit_grp1_e[4]->setMinimum(edit_grp1_s[4]->value());
-}
-void Tfrm_main::edit_grp6_s1Change()
-{
-    edit_grp6_e1->setMinimum(edit_grp6_s1->value());
-}
-void Tfrm_main::edit_grp6_s2Change()
-{
-    edit_grp6_e2->setMinimum(edit_grp6_s2->value());
-}
-void Tfrm_main::edit_snoChange()
-{
-    edit_eno->setMinimum(edit_sno->value());
-}
-
-void Tfrm_main::edit_grp1_s1Click()
-{
-    if (auto* spin = qobject_cast<ui::SpinEdit*>(sender()))
-        spin->selectAll();
-}
-
-void Tfrm_main::list_grp6Change()
-{
-    const int i = list_grp6->currentIndex();
-    const bool user = i == conditions::kUserSetting;
-    for (ui::SpinEdit* e : {edit_grp6_s1, edit_grp6_e1, edit_grp6_s2, edit_grp6_e2})
-        e->setEnabled(user);
-    view_fix_no->setReadOnly(i == conditions::kExpertSetting);
-    view_cool_no->setReadOnly(i == conditions::kExpertSetting);
-    for (QCheckBox* c : chk_grp6)
-        c->setEnabled(i == conditions::kExpertSetting);
-    if (user) {
-        // The ends' maximum of 5 holds the requested 6 at 5.
-        edit_grp6_s1->setValue(0);
-        edit_grp6_e1->setValue(6);
-        edit_grp6_s2->setValue(0);
-        edit_grp6_e2->setValue(6);
-    }
-}
-
-namespace {
-// The hour-glass while the inputs are off; the normal arrow (no override left) when they are on.
-void ShowBusyCursor(bool busy)
-{
-    if (!busy) {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    } else if (QApplication::overrideCursor()) {
-        QApplication::changeOverrideCursor(Qt::WaitCursor);
-    } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-}
-} // namespace
-
-void Tfrm_main::EnableConditionInputs(bool enabled)
-{
-    for (auto it = m_inputs.crbegin(); it != m_inputs.crend(); ++it)
-        (*it)->setEnabled(enabled);
-    if (enabled)
-        list_grp6Change();
-    ShowBusyCursor(!enabled);
-}
-
-void Tfrm_main::EnablePackageOnlyInputs(bool enabled)
-{
-    for (auto it = m_inputs.crbegin(); it != m_inputs.crend(); ++it)
-        (*it)->setEnabled(false);
-    btn_best_no->setEnabled(false);
-    btn_process->setEnabled(enabled);
-    btn_save->setEnabled(enabled);
-    ShowBusyCursor(!enabled);
-}
-
-// --- Number pool -----------------------------------------------------------------------------
-
-void Tfrm_main::refreshPoolCount()
-{
-    LCD991->setValue(QString::number(conditions::PoolCount(readPool())));
+    m_draws->load();
+    m_live->setActive(true);
+    lbl_live_count->show();
+    m_analysis->showPending();
     ScheduleLiveCount();
 }
 
-void Tfrm_main::no_checkChange()
+void Tfrm_main::SearchFinished(ui::SearchRun::Result& result)
 {
-    refreshPoolCount();
-}
-
-void Tfrm_main::N1Click()
-{
-    auto* action = qobject_cast<QAction*>(sender());
-    if (!action)
-        return;
-    conditions::Pool pool = readPool();
-    conditions::ApplyPoolMenuAction(pool, action->data().toInt());
-    writePool(pool);
-    refreshPoolCount();
-}
-
-void Tfrm_main::CheckExpertNumbers()
-{
-    conditions::Pool pool = readPool();
-    conditions::CheckExpertNumbers(pool, JCUST.best_no);
-    writePool(pool);
-    refreshPoolCount();
-}
-
-void Tfrm_main::btn_best_noClick()
-{
-    using conditions::ExpertButtonStep;
-    switch (conditions::ExpertButtonPlan(JCUST.level, JCUST.best_no)) {
-    case ExpertButtonStep::Ignore:
-        return;
-    case ExpertButtonStep::NoExpertNumbers:
-        ui::ShowMessage(this, conditions::kNoExpertNumbersText, conditions::kNoticeCaption, ui::Icon::Error);
-        return;
-    case ExpertButtonStep::AskWhetherToClear:
-        break;
+    S = std::move(result.state);
+    FinishConditionSearch(result.outcome, result.error);
+    if (m_closePending)
+        return; // closed once the scan queue is idle
+    if (m_startPending) {
+        m_startPending = false;
+        Timer1Timer();
     }
-    if (ui::ShowMessage(this, conditions::kClearAndSetExpertText, conditions::kNoticeCaption, ui::Icon::Question,
-                        ui::Buttons::YesNo) == ui::Answer::Yes)
-        writePool(conditions::Pool{});
-    CheckExpertNumbers();
-    ui::ShowMessage(this, conditions::kExpertNumbersSetText, conditions::kNoticeCaption, ui::Icon::Information);
+    ScheduleLiveCount(); // changes made during the search were not counted
 }
 
-// --- Script and settings ---------------------------------------------------------------------
+// --- The workbench ("분석 도구"): made on first use, closed with this window ----------------------
 
-conditions::ConditionSettings Tfrm_main::ReadConditionSettings() const
+void Tfrm_main::buildWorkbenchControl()
 {
-    return readPanels(JCUST.fix_no, JCUST.cool_no);
+    auto* link = new ui::WorkbenchLink(this, grid_viewdata, [this] { return ShownLinesTable(); });
+    btn_workbench = link->workbenchButton;
+    btn_help = link->helpButton;
+    connect(link, &ui::WorkbenchLink::workbenchWanted, this, &Tfrm_main::OpenWorkbench);
 }
 
-int Tfrm_main::BuildConditionScript()
+ui::LineTable Tfrm_main::ShownLinesTable() const
 {
-    const conditions::ConditionScript script = conditions::BuildConditionScript(ReadConditionSettings());
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(script.lines.size()));
-    for (const std::u16string& line : script.lines)
-        lines << QString::fromStdU16String(line);
-    setScratchLines(lines);
-    ALL_FILTER_CNT = script.ALL_FILTER_CNT;
-    return ALL_FILTER_CNT;
+    ui::LineTable table;
+    table.title = QStringLiteral("추출 번호");
+    table.made = ui::Now(m_clock);
+    table.level = session::EffectiveLevel(JCUST.level);
+    table.draws = m_draws->loaded() ? analysis::DrawSourceText(m_draws->source()) : QString();
+    table.conditions = analysis::SettingsSummary(ReadConditionSettings());
+    tab_result_page->fillTable(table);
+    return table;
 }
 
-void Tfrm_main::LoadConditionSettings()
+ui::WorkbenchHost Tfrm_main::workbenchHost()
 {
-    const conditions::IniFile ini(ConfigPath());
-    if (ini.loaded())
-        writeSavedControls(conditions::ApplySavedControls(ini, ReadConditionSettings()));
+    ui::WorkbenchHost host;
+    host.level = [this] { return static_cast<int>(session::EffectiveLevel(JCUST.level)); };
+    m_draws->fillHost(host);
+    host.pool = [this] { return readPool(); };
+    host.applyPool = [this](const std::vector<int>& numbers) { return ApplyPoolFromWorkbench(numbers); };
+    host.shownLines = [this] { // what the grid shows (memo_send is emptied once the lines are reported)
+        return tab_result_page->shownLines();
+    };
+    host.settings = [this] { return ReadConditionSettings(); };
+    host.settingsSummary = [this] { return analysis::SettingsSummary(ReadConditionSettings()); };
+    host.analysisWanted = [this] { StartLiveCount(); };
+    return host;
 }
 
-void Tfrm_main::SaveConditionSettings()
+void Tfrm_main::OpenWorkbench()
 {
-    conditions::IniFile ini(ConfigPath());
-    conditions::WriteConditionSettings(ini, ReadConditionSettings());
-    QString error;
-    if (!ini.save(&error))
-        ui::ReportError(this, QStringLiteral("SaveConditionSettings"), QStringLiteral("%1: %2").arg(ini.path(), error),
-                        m_clock);
+    if (!m_workbench)
+        m_workbench = new Tfrm_workbench(workbenchHost(), this);
+    m_workbench->open(session::MemberFile(QStringLiteral("config.ini")));
+}
+
+bool Tfrm_main::ApplyPoolFromWorkbench(const std::vector<int>& numbers)
+{
+    QWidget* asking = m_workbench ? static_cast<QWidget*>(m_workbench) : this;
+    const auto pool = ui::AskPoolFromNumbers(asking, session::EffectiveLevel(JCUST.level), numbers);
+    if (!pool)
+        return false;
+    writePool(*pool);
+    refreshPoolCount();
+    return true;
+}
+
+bool Tfrm_main::AnalysisWanted() const
+{
+    return tab_result->currentIndex() == kAnalysisTab || (m_workbench && m_workbench->analysisShown());
 }

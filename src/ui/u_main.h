@@ -3,51 +3,47 @@
 // and the result panel. It reads its controls into plain values and leaves the rules to
 // qb_conditions (range linking limits, pool rules, script builder, saved settings).
 //
-// The scan and every service request run off the GUI thread (two job queues: one for scans, one
-// for transfers, which share the scratch file "get.tmp" and so run one after another); their
-// outcome is handed back to the window, which then takes the next steps. While one runs the
-// window paints, and the inputs a step switches off stay off.
+// The scan (ui::SearchRun) and every service request (ui::ServiceCalls) run off the GUI thread;
+// their outcome is handed back to the window, which then takes the next steps. While one runs the
+// window paints, and the inputs a step switches off stay off. For the levels that search with
+// conditions, ui::LiveCount counts the combinations the conditions leave (shown in the foot of
+// btn_process) and works out the condition analysis while its page is shown.
 //
-// For the levels that search with conditions, a short pause after every change of a condition,
-// the pool or the pool range, a third queue counts the full table's combinations that meet the
-// conditions (shown in the foot of btn_process) and, while the page "조건 분석" of the result panel
-// is shown, works out the condition analysis. A newer change cancels a count that still runs; a
-// count uses state of its own and waits while a search runs.
+// The files, each calling only those listed after it: u_main.cpp (making, wiring, start and close,
+// the workbench), u_main_extract.cpp (the extraction request's steps and the package download),
+// u_main_results.cpp (the search, the result display, the save), u_main_inputs.cpp (the panels,
+// the pool, the settings and the texts behind memo_copy and memo_send).
 
-#include "analysis.h"
-#include "drawsource.h"
+#include "drawsinuse.h"
 #include "endpoint.h"
-#include "engine.h"
-#include "extractionplan.h"
+#include "extractionrequest.h"
+#include "extractionui.h"
+#include "livecount.h"
 #include "pipeline.h"
 #include "programsetup.h"
+#include "resultsave.h"
+#include "searchrun.h"
+#include "servicecalls.h"
 #include "settings.h"
 #include "struct.h"
 #include "w_mainpanels.h"
 #include "w_memo.h"
+#include "w_spinedit.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 
-class QShortcut;
-
 class Tfrm_workbench;
-namespace draws {
-class DrawsStore;
-struct StoreResult;
-} // namespace draws
 
 namespace ui {
-struct DrawsChange;
+class AnalysisDisplay;
 struct LineTable;
 struct WorkbenchHost;
-class JobQueue;
 } // namespace ui
 
 // The controls are MainControls' members (object name == member name).
@@ -71,37 +67,37 @@ public:
     void EnableConditionInputs(bool enabled);
     void EnablePackageOnlyInputs(bool enabled);
     void ApplyUserLevel();
-    // Fetches the package of JCUST.file_id into S.RECOMMEND_JOHAP (u_main_extract.cpp).
+    // Fetches the package of JCUST.file_id into S.RECOMMEND_JOHAP.
     void DownloadPackage();
     void CheckExpertNumbers();
     void LoadConditionSettings();
     void SaveConditionSettings();
 
-    // Extractions and the result display (u_main_results.cpp; RunPackageExtraction elsewhere).
+    // Extractions and the result display.
     void RunConditionSearch();
     void ShowResultSet();
     void RunPackageExtraction();
     // Sends the lines of the last display to the service when they came from the package.
     void SendRecommendation();
 
-    // The live count and the condition analysis (u_main_analysis.cpp). ScheduleLiveCount starts the
-    // pause after a change; StartLiveCount counts now (when the conditions or the page changed).
-    void ScheduleLiveCount();
-    void StartLiveCount();
-    bool LiveCountRunning() const;
+    // The live count and the condition analysis. ScheduleLiveCount starts the pause after a change;
+    // StartLiveCount counts now (when the conditions or the page changed).
+    void ScheduleLiveCount() { m_live->schedule(); }
+    void StartLiveCount() { m_live->start(); }
+    bool LiveCountRunning() const { return m_live->running(); }
     // The draws the analysis uses (loaded when the level gating enables the condition panels).
-    const analysis::DrawSource& drawSource() const { return m_drawSource; }
+    const analysis::DrawSource& drawSource() const { return m_draws->source(); }
     static constexpr int kResultTab = 0;
     static constexpr int kAnalysisTab = 1;
     static constexpr int kExtraTab = 2;
 
-    // The workbench window (u_main_workbench.cpp), made on first use; null until then.
+    // The workbench window, made on first use; null until then.
     Tfrm_workbench* workbench() const { return m_workbench; }
 
     // True from the start of a condition search until its outcome has been shown.
-    bool SearchRunning() const { return m_searchRunning; }
+    bool SearchRunning() const { return m_search->running(); }
     // Stops the running condition search: its outcome is dropped, the previous results stay.
-    void CancelSearch();
+    void CancelSearch() { m_search->cancel(); }
     // A scan or a transfer runs (or its outcome is still to be handed back).
     bool Busy() const;
 
@@ -111,14 +107,15 @@ public:
     const QStringList& shownLines() const { return m_shownLines; }
 
 public Q_SLOTS:
-    void edit_grp1_s1Change();
-    void edit_grp1_s2Change();
-    void edit_grp1_s3Change();
-    void edit_grp1_s4Change();
-    void edit_grp1_s5Change();
-    void edit_grp6_s1Change();
-    void edit_grp6_s2Change();
-    void edit_snoChange();
+    // A range's end never goes below its start.
+    void edit_grp1_s1Change() { edit_grp1_e[0]->setMinimum(edit_grp1_s[0]->value()); }
+    void edit_grp1_s2Change() { edit_grp1_e[1]->setMinimum(edit_grp1_s[1]->value()); }
+    void edit_grp1_s3Change() { edit_grp1_e[2]->setMinimum(edit_grp1_s[2]->value()); }
+    void edit_grp1_s4Change() { edit_grp1_e[3]->setMinimum(edit_grp1_s[3]->value()); }
+    void edit_grp1_s5Change() { edit_grp1_e[4]->setMinimum(edit_grp1_s[4]->value()); }
+    void edit_grp6_s1Change() { edit_grp6_e1->setMinimum(edit_grp6_s1->value()); }
+    void edit_grp6_s2Change() { edit_grp6_e2->setMinimum(edit_grp6_s2->value()); }
+    void edit_snoChange() { edit_eno->setMinimum(edit_sno->value()); }
     void edit_grp1_s1Click();
     void list_grp6Change();
     void no_checkChange();
@@ -135,88 +132,64 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Start and close, the wiring of the pages and helpers, and the workbench (u_main.cpp).
     void FormCreate();
     void FormShow();
     void FormClose();
     void connectPanels();
-    void refreshPoolCount();
-    // Buttons, check boxes, single-line text boxes and spin edits, in the order the window owns them.
-    QList<QWidget*> m_inputs;
-
-    // Result panel (u_main_results.cpp).
-    void buildResultPanel();
-    void setScratchLines(const QStringList& lines);
-    void setShownLines(const QStringList& lines);
-    // The found records become the result set; shows them and sets lcd_total.
-    void KeepFoundRecords(search::SearchOutcome& outcome);
-    void FinishConditionSearch(search::SearchOutcome& outcome, std::exception_ptr error);
-    struct ScanResult;
-    // The extraction request: the plan's next step for m_extraction, until one that runs or waits.
-    void DispatchExtraction();
-    void AskRecommendCount();
-    conditions::ModeChoice AskMode();
-    conditions::ExtractionState m_extraction;
-    // btn_process is held off while the extraction request or the package download waits.
-    void HoldProcessButton(bool hold);
+    void connectHelpers();
+    void buildAnalysisPage();
+    void StartLiveCounting();
     // Closes the window once nothing runs any more (a close was asked for meanwhile).
     void ResumeClose();
+    void SearchFinished(ui::SearchRun::Result& result);
 
-    // The live count and the analysis (u_main_analysis.cpp).
-    void buildAnalysisPage();
-    void connectLiveCountTriggers();
-    void StartLiveCounting();
-    void StopLiveCounting();
-    void LoadDraws();
-    void setLiveCountText(const QString& text);
-    struct LiveResult;
+    // The extraction request's step, and the package download (u_main_extract.cpp).
+    void RunExtractionStep(conditions::ExtractionStep step);
+    void PackageDownloaded(const server::PackageDownload& package, std::exception_ptr error);
 
-    void FinishLiveCount(LiveResult& result, std::exception_ptr error);
-
-    // The workbench (u_main_workbench.cpp).
+    // The workbench.
     void buildWorkbenchControl();
     ui::WorkbenchHost workbenchHost();
     bool ApplyPoolFromWorkbench(const std::vector<int>& numbers);
     // The grid's lines with the date, level, draws and conditions, for export and printing.
     ui::LineTable ShownLinesTable() const;
-    // Runs a change of the past draws on the store; when it is done the new draws are used at once.
-    ui::DrawsChange ChangeDraws(const std::function<draws::StoreResult(draws::DrawsStore&)>& change);
-    // The store's draws become the draws in use: the live count, the analysis and the pages follow.
-    void UseStoreDraws();
-    // The extraction cannot start for this member (level, or no package to extract from): the
-    // live-count line says why.
-    void SayWhyNoExtraction();
     // Whether an analysis is to be worked out with the count: its page is shown here or in the workbench.
     bool AnalysisWanted() const;
-    Tfrm_workbench* m_workbench = nullptr;
-    std::unique_ptr<draws::DrawsStore> m_drawsStore;
 
+    // The search and the result display (u_main_results.cpp).
+    // The found records become the result set; shows them and sets lcd_total.
+    void KeepFoundRecords(search::SearchOutcome& outcome);
+    void FinishConditionSearch(search::SearchOutcome& outcome, std::exception_ptr error);
+    void RecommendationSent(const server::RecommendSendResult& sent, std::exception_ptr error);
+
+    // The panels, the pool and the plain texts (u_main_inputs.cpp).
+    void refreshPoolCount();
+    void setScratchLines(const QStringList& lines);
+    void setScratchScript(const std::vector<std::u16string>& script);
+    void setShownLines(const QStringList& lines);
+    void setLiveCountText(const QString& text);
+
+    // Buttons, check boxes, single-line text boxes and spin edits, in the order the window owns them.
+    QList<QWidget*> m_inputs;
+    Tfrm_workbench* m_workbench = nullptr;
     server::Endpoint m_endpoint;
     std::optional<std::chrono::milliseconds> m_startDelay;
     ui::Clock m_clock;
     std::mt19937_64 m_random; // the result display's sample
-    QString m_saveFileName;   // proposed by the save dialog after the first save
+    ui::ResultSave m_save;
     QStringList m_scratchLines;
     QStringList m_shownLines;
-    bool m_searchRunning = false;
-    bool m_searchCancelled = false;            // the running search's outcome is to be dropped
     std::array<int, 4> m_rangesBeforeSearch{}; // edit_grp6_s1, _e1, _s2, _e2 when the search began
-    bool m_requestWaiting = false;             // the extraction request waits for recommend_get
     bool m_downloading = false;                // the package download runs
     bool m_startPending = false;               // the start timer fired during a search: its steps run after it
     bool m_closePending = false;               // a close asked for while work ran: done when it has stopped
-    int m_processHolds = 0;
-    bool m_processWasEnabled = true;
-    QShortcut* m_escape = nullptr; // Escape cancels a running search
-    // The live count.
-    bool m_liveCounting = false; // the level counts; off until the level gating and after the close
-    int m_countGeneration = 0;   // of the newest count started; older outcomes are dropped
-    bool m_countRunning = false;
-    std::optional<conditions::ConditionSettings> m_countedSettings; // of the count shown
-    bool m_analysisCurrent = false;                                 // the analysis shown belongs to m_countedSettings
-    analysis::DrawSource m_drawSource;
-    std::shared_ptr<const std::vector<draws::Draw>> m_draws;
+    ui::EnableHold m_processHold; // btn_process, while the extraction request or the package download waits
+    ui::AnalysisDisplay* m_analysis = nullptr;
     // Declared last: destroyed first, so their jobs have stopped before the state they use goes.
-    std::unique_ptr<ui::JobQueue> m_scans;
-    std::unique_ptr<ui::JobQueue> m_transfers;
-    std::unique_ptr<ui::JobQueue> m_counts;
+    std::unique_ptr<ui::DrawsInUse> m_draws;
+    std::unique_ptr<ui::ServiceCalls> m_services;
+    ui::ExtractionRequest* m_request = nullptr;
+    std::unique_ptr<ui::SearchRun> m_search;
+    std::unique_ptr<ui::LiveCount> m_live;
 };
