@@ -1,6 +1,7 @@
 #include "lineexport.h"
 
 #include "atomicfile.h"
+#include "clock.h"
 #include "dialogs.h"
 #include "export.h"
 
@@ -55,7 +56,7 @@ QString AskFile(QWidget* parent, const QString& title, const QString& filter, co
 
 QString StampedName(const LineTable& table, const QString& suffix)
 {
-    const QDateTime made = table.made.isValid() ? table.made : QDateTime::currentDateTime();
+    const QDateTime made = table.made.isValid() ? table.made : Now(Clock());
     return QStringLiteral("quibrant-%1.%2").arg(made.toString(QStringLiteral("yyyyMMdd-HHmm")), suffix);
 }
 

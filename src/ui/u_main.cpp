@@ -330,6 +330,7 @@ ui::WorkbenchHost Tfrm_main::workbenchHost()
     host.settings = [this] { return ReadConditionSettings(); };
     host.settingsSummary = [this] { return analysis::SettingsSummary(ReadConditionSettings()); };
     host.analysisWanted = [this] { StartLiveCount(); };
+    host.clock = m_clock;
     return host;
 }
 

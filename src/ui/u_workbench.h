@@ -9,6 +9,7 @@
 // Escape closes it, Ctrl+Tab / Ctrl+Shift+Tab step through the pages, F1 opens the help.
 
 #include "analysis.h"
+#include "clock.h"
 #include "drawsource.h"
 #include "draws.h"
 #include "settings.h"
@@ -61,6 +62,8 @@ struct WorkbenchHost {
     std::function<QString()> settingsSummary;
     // The analysis page became visible (the main window then analyses the current conditions).
     std::function<void()> analysisWanted;
+    // The time of exports and printouts and the wheels' seed (ProgramSetup::clock; empty: the system's).
+    Clock clock;
 };
 
 } // namespace ui

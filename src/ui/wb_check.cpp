@@ -311,7 +311,7 @@ LineTable WbCheckPage::checkedTable() const
 {
     LineTable table;
     table.title = QStringLiteral("당첨 확인 (%1)").arg(m_checkedAgainst);
-    table.made = QDateTime::currentDateTime();
+    table.made = Now(m_host.clock);
     table.level = m_host.level ? m_host.level() : 0;
     table.draws = m_host.drawsSourceText ? m_host.drawsSourceText() : QString();
     table.conditions = lbl_check_summary->text().replace(QLatin1Char('\n'), QStringLiteral(" · "));

@@ -336,7 +336,7 @@ bool WbWheelsPage::generate()
     const std::shared_ptr<const std::vector<draws::Draw>> past = m_host.draws ? m_host.draws() : nullptr;
     wheels::WheelBudget budget;
     budget.time = std::chrono::seconds(edit_wheel_seconds->value());
-    budget.seed = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
+    budget.seed = static_cast<std::uint64_t>(Now(m_host.clock).toMSecsSinceEpoch());
     auto progress = std::make_shared<SharedProgress>();
     setRunning(true);
     lbl_wheel_progress->setText(useConditions ? QStringLiteral("조건을 만족하는 조합을 찾는 중…")
@@ -500,7 +500,7 @@ LineTable WbWheelsPage::linesTable() const
 {
     LineTable table;
     table.title = QStringLiteral("보장 조합");
-    table.made = QDateTime::currentDateTime();
+    table.made = Now(m_host.clock);
     table.level = m_host.level ? m_host.level() : 0;
     table.draws = m_host.drawsSourceText ? m_host.drawsSourceText() : QString();
     QStringList pool;

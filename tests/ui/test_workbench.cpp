@@ -388,6 +388,39 @@ private Q_SLOTS:
         QVERIFY(content.contains(QStringLiteral("1등")));
     }
 
+    // The pages' exports take their time from the window's clock: the proposed name and the CSV's
+    // first line.
+    void exportsTakeTheWindowsClock()
+    {
+        ui::ProgramSetup setup = MainWindowHarness::QuietSetup();
+        setup.clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+        Tfrm_main& w = h->make(Member(3), setup);
+        w.ApplyUserLevel();
+        Tfrm_workbench* bench = OpenByKey(w);
+        bench->page_check->memo_tickets->setPlainText(QStringLiteral("1 2 3 4 5 6"));
+        bench->page_check->btn_check->click();
+        bench->page_wheels->edit_wheel_pool->setText(QStringLiteral("1-7"));
+        bench->page_wheels->edit_wheel_m->setValue(3);
+        bench->page_wheels->edit_wheel_t->setValue(3);
+        QVERIFY(bench->page_wheels->generate());
+        QTRY_VERIFY_WITH_TIMEOUT(!bench->page_wheels->running(), 30000);
+
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("lines.csv"));
+        QString proposed;
+        ui::SetSaveFileHook([&](const ui::SaveFileRequest& r) {
+            proposed = QFileInfo(r.initialName).fileName();
+            return csv;
+        });
+        for (QPushButton* button : {bench->page_check->btn_check_export, bench->page_wheels->btn_wheel_export}) {
+            QFile::remove(csv);
+            button->click();
+            QCOMPARE(proposed, QStringLiteral("quibrant-20260304-0506.csv"));
+            const QString text = QString::fromUtf8(ReadAll(csv).mid(3));
+            QCOMPARE(text.section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("# 만든 때: 2026-03-04 05:06"));
+        }
+    }
+
     void numberListsAsTyped()
     {
         const struct {
