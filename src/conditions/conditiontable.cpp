@@ -3,9 +3,11 @@
 #include "savedsettings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 
 namespace conditions {
 namespace {
