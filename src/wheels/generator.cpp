@@ -2,10 +2,14 @@
 // of b = 6 - k elements and the guarantee t - k if m - k (see wheel.h); keys are put back at the end.
 //
 // Each worker keeps, for every m-set, how many of its lines keep it, and the list of m-sets no line
-// keeps. A move swaps one element of one line: it aims at a random uncovered set S, takes a line
-// that nearly keeps S, brings in an element of S and takes out the element whose loss uncovers the
-// fewest sets. Moves are accepted by simulated annealing on the number of uncovered sets. When a
-// worker keeps every set it saves the wheel and drops the line that alone keeps the fewest sets.
+// keeps. A move swaps one element of one line: it aims at a random uncovered set S, and of the
+// swaps that bring an element of S into a line that nearly keeps S it makes the one that lowers
+// most the weight of the uncovered sets, a weight that grows on the sets left uncovered while no
+// swap helps (a weighted local search with a short tabu on swapping back). Of the annealing tried
+// first, this reaches the best designs known where annealing stalled (C(18,6,3): 48 lines against
+// 51..54). With candidate lines a move swaps a whole line and is accepted by simulated annealing.
+// When a worker keeps every set it saves the wheel and drops the line that alone keeps the fewest
+// sets.
 
 #include "combinatorics.h"
 #include "wheel.h"
@@ -104,6 +108,7 @@ public:
                 Cover1(set);
         });
         m_lines.push_back(line);
+        m_tabu.resize(m_lines.size() * static_cast<std::size_t>(m_s.v), 0);
     }
 
     void RemoveLine(std::size_t j)
@@ -112,8 +117,12 @@ public:
             if (--m_count[set] == 0)
                 Uncover(set);
         });
+        const std::size_t v = static_cast<std::size_t>(m_s.v);
+        std::copy_n(m_tabu.begin() + static_cast<std::ptrdiff_t>((m_lines.size() - 1) * v), v,
+                    m_tabu.begin() + static_cast<std::ptrdiff_t>(j * v));
         m_lines[j] = m_lines.back();
         m_lines.pop_back();
+        m_tabu.resize(m_lines.size() * v);
     }
 
     // Drops the line that alone keeps the fewest sets (ties at random).
@@ -219,10 +228,16 @@ public:
         return true;
     }
 
-    // One annealing move at temperature T (a table of acceptance chances by cost increase).
-    void Step(const std::vector<double>& accept)
+    // One move of the weighted search: for a random uncovered set S, every line that meets S in
+    // t - 1 elements (else those that meet it most), one element of S to bring in and each element
+    // of the line outside S to take out; the move that lowers the weight of the uncovered sets most
+    // is made even when it raises it, unless it brings back an element the line gave up a few moves
+    // ago. When no move lowers it, every uncovered set weighs one more, so that sets left uncovered
+    // for long draw the search to them.
+    void StepWeighted()
     {
         ++work;
+        ++m_moves;
         if (m_lines.empty() || m_uncovered.empty())
             return;
         std::uint8_t set[6];
@@ -230,71 +245,125 @@ public:
         std::uint64_t setMask = 0;
         for (int i = 0; i < m_s.m; ++i)
             setMask |= std::uint64_t{1} << set[i];
-        if (!m_t.candidates.empty()) {
-            StepCandidate(set, accept);
-            return;
-        }
-        // A line that meets S in t - 1 elements, at random among all of them (else one of those that
-        // meet it most): for it, the element of S to bring in and the element whose loss costs least.
+        int meet = -1;
+        for (const LineState& line : m_lines)
+            meet = std::max(meet, std::min(std::popcount(line.mask & setMask), m_s.t - 1));
         std::size_t bestJ = 0;
         int bestSlot = -1;
-        std::uint8_t y = 0;
+        std::uint8_t bestY = 0;
         long bestDelta = std::numeric_limits<long>::max();
-        {
-            std::size_t j = 0;
-            int meet = -1;
-            std::size_t seen = 0;
-            for (std::size_t c = 0; c < m_lines.size(); ++c) {
-                const int inter = std::min(std::popcount(m_lines[c].mask & setMask), m_s.t - 1);
-                if (inter > meet) {
-                    meet = inter;
-                    seen = 0;
-                }
-                if (inter == meet && m_rng.Below(++seen) == 0)
-                    j = c;
-            }
+        std::size_t ties = 0;
+        for (std::size_t j = 0; j < m_lines.size(); ++j) {
             const LineState& line = m_lines[j];
+            if (std::min(std::popcount(line.mask & setMask), m_s.t - 1) != meet)
+                continue;
             std::uint8_t ins[6];
             int nIns = 0;
             for (int i = 0; i < m_s.m; ++i)
                 if (!(line.mask & (std::uint64_t{1} << set[i])))
                     ins[nIns++] = set[i];
-            const std::uint8_t come = ins[m_rng.Below(static_cast<std::size_t>(nIns))];
-            const int start = static_cast<int>(m_rng.Below(static_cast<std::size_t>(m_s.b)));
-            for (int i = 0; i < m_s.b; ++i) {
-                const int slot = (start + i) % m_s.b;
+            const std::uint8_t y = ins[nIns == 1 ? 0 : m_rng.Below(static_cast<std::size_t>(nIns))];
+            if (m_tabu[j * static_cast<std::size_t>(m_s.v) + y] > m_moves)
+                continue;
+            for (int slot = 0; slot < m_s.b; ++slot) {
                 const std::uint8_t x = line.e[static_cast<std::size_t>(slot)];
                 if (setMask & (std::uint64_t{1} << x))
                     continue;
                 long delta = 0;
-                ForEachChanged(line, slot, x, come,
-                               [&](std::uint32_t s) { delta += m_count[s] == 1 ? m_weight[s] : 0; });
-                ForEachChanged(line, slot, come, x,
-                               [&](std::uint32_t s) { delta -= m_count[s] == 0 ? m_weight[s] : 0; });
+                ForEachChanged(line, slot, x, y, [&](std::uint32_t s) { delta += m_count[s] == 1 ? m_weight[s] : 0; });
+                ForEachChanged(line, slot, y, x, [&](std::uint32_t s) { delta -= m_count[s] == 0 ? m_weight[s] : 0; });
                 if (delta < bestDelta) {
                     bestDelta = delta;
-                    bestSlot = slot;
-                    bestJ = j;
-                    y = come;
+                    ties = 1;
+                } else if (delta != bestDelta || m_rng.Below(++ties) != 0) {
+                    continue;
                 }
+                bestJ = j;
+                bestSlot = slot;
+                bestY = y;
             }
         }
-        LineState& line = m_lines[bestJ];
-        if (bestSlot < 0 || !Accept(bestDelta, accept))
+        if (bestSlot >= 0) {
+            LineState& line = m_lines[bestJ];
+            const std::uint8_t x = line.e[static_cast<std::size_t>(bestSlot)];
+            ForEachChanged(line, bestSlot, x, bestY, [&](std::uint32_t s) {
+                if (--m_count[s] == 0)
+                    Uncover(s);
+            });
+            ForEachChanged(line, bestSlot, bestY, x, [&](std::uint32_t s) {
+                if (m_count[s]++ == 0)
+                    Cover1(s);
+            });
+            Replace(line, bestSlot, bestY);
+            m_tabu[bestJ * static_cast<std::size_t>(m_s.v) + x] = m_moves + kTabuMoves;
+        }
+        if (bestSlot < 0 || bestDelta >= 0)
+            for (std::uint32_t s : m_uncovered)
+                if (m_weight[s] < kMaxWeight)
+                    ++m_weight[s];
+    }
+
+    // One annealing move among candidate lines at the temperature of `accept` (a table of
+    // acceptance chances by cost increase): a random candidate that keeps a random uncovered set S
+    // comes in for the one of three random lines whose loss costs least.
+    void StepCandidate(const std::vector<double>& accept)
+    {
+        ++work;
+        if (!m_t.indexed || m_lines.empty() || m_uncovered.empty())
             return;
-        const std::uint8_t x = line.e[static_cast<std::size_t>(bestSlot)];
-        ForEachChanged(line, bestSlot, x, y, [&](std::uint32_t s) {
-            if (--m_count[s] == 0)
-                Uncover(s);
-        });
-        ForEachChanged(line, bestSlot, y, x, [&](std::uint32_t s) {
-            if (m_count[s]++ == 0)
-                Cover1(s);
-        });
-        Replace(line, bestSlot, y);
+        std::uint8_t set[6];
+        detail::Unrank(m_uncovered[m_rng.Below(m_uncovered.size())], m_s.m, set);
+        // A candidate that keeps S: one holding a t-subset of S, from a random start.
+        const auto& picks = m_t.coverA[m_s.t]; // t-subsets of 0..b-1; b >= m so they index S too
+        const std::size_t nPicks = Choose(m_s.m, m_s.t);
+        const std::size_t start = m_rng.Below(nPicks);
+        std::uint32_t cand = std::numeric_limits<std::uint32_t>::max();
+        for (std::size_t i = 0, seen = 0; i < picks.size() && seen < nPicks; ++i) {
+            const Elements& p = picks[(start + i) % picks.size()];
+            bool inside = true;
+            for (int q = 0; q < m_s.t; ++q)
+                inside = inside && p[static_cast<std::size_t>(q)] < m_s.m;
+            if (!inside)
+                continue;
+            ++seen;
+            std::uint8_t a[6];
+            for (int q = 0; q < m_s.t; ++q)
+                a[q] = set[p[static_cast<std::size_t>(q)]];
+            const std::uint32_t row = detail::Rank(a, m_s.t);
+            const std::uint32_t n = m_t.rowStart[row + 1] - m_t.rowStart[row];
+            if (n > 0) {
+                cand = m_t.rowItems[m_t.rowStart[row] + m_rng.Below(n)];
+                break;
+            }
+        }
+        if (cand == std::numeric_limits<std::uint32_t>::max())
+            return;
+        const LineState& c = m_t.candidates[cand];
+        long gained = 0;
+        ForEachKept(c, [&](std::uint32_t s, std::uint64_t) { gained += m_count[s] == 0; });
+        std::size_t bestJ = 0;
+        long bestDelta = std::numeric_limits<long>::max();
+        for (int tries = 0; tries < 3; ++tries) {
+            const std::size_t j = m_rng.Below(m_lines.size());
+            long lost = 0;
+            ForEachKept(m_lines[j], [&](std::uint32_t s, std::uint64_t mask) {
+                lost += m_count[s] == 1 && std::popcount(mask & c.mask) < m_s.t;
+            });
+            if (lost - gained < bestDelta) {
+                bestDelta = lost - gained;
+                bestJ = j;
+            }
+        }
+        if (!Accept(bestDelta, accept))
+            return;
+        RemoveLine(bestJ);
+        AddLine(c);
     }
 
 private:
+    static constexpr std::uint64_t kTabuMoves = 3;
+    static constexpr std::uint32_t kMaxWeight = std::uint32_t{1} << 30;
+
     static void Put(LineState& line, int slot, std::uint8_t x)
     {
         line.e[static_cast<std::size_t>(slot)] = x;
@@ -390,57 +459,6 @@ private:
         work += m_t.diffA.size() * m_t.diffR.size();
     }
 
-    void StepCandidate(const std::uint8_t* set, const std::vector<double>& accept)
-    {
-        if (!m_t.indexed)
-            return;
-        // A candidate that keeps S: one holding a t-subset of S, from a random start.
-        const auto& picks = m_t.coverA[m_s.t]; // t-subsets of 0..b-1; b >= m so they index S too
-        const std::size_t nPicks = Choose(m_s.m, m_s.t);
-        const std::size_t start = m_rng.Below(nPicks);
-        std::uint32_t cand = std::numeric_limits<std::uint32_t>::max();
-        for (std::size_t i = 0, seen = 0; i < picks.size() && seen < nPicks; ++i) {
-            const Elements& p = picks[(start + i) % picks.size()];
-            bool inside = true;
-            for (int q = 0; q < m_s.t; ++q)
-                inside = inside && p[static_cast<std::size_t>(q)] < m_s.m;
-            if (!inside)
-                continue;
-            ++seen;
-            std::uint8_t a[6];
-            for (int q = 0; q < m_s.t; ++q)
-                a[q] = set[p[static_cast<std::size_t>(q)]];
-            const std::uint32_t row = detail::Rank(a, m_s.t);
-            const std::uint32_t n = m_t.rowStart[row + 1] - m_t.rowStart[row];
-            if (n > 0) {
-                cand = m_t.rowItems[m_t.rowStart[row] + m_rng.Below(n)];
-                break;
-            }
-        }
-        if (cand == std::numeric_limits<std::uint32_t>::max())
-            return;
-        const LineState& c = m_t.candidates[cand];
-        long gained = 0;
-        ForEachKept(c, [&](std::uint32_t s, std::uint64_t) { gained += m_count[s] == 0; });
-        std::size_t bestJ = 0;
-        long bestDelta = std::numeric_limits<long>::max();
-        for (int tries = 0; tries < 3; ++tries) {
-            const std::size_t j = m_rng.Below(m_lines.size());
-            long lost = 0;
-            ForEachKept(m_lines[j], [&](std::uint32_t s, std::uint64_t mask) {
-                lost += m_count[s] == 1 && std::popcount(mask & c.mask) < m_s.t;
-            });
-            if (lost - gained < bestDelta) {
-                bestDelta = lost - gained;
-                bestJ = j;
-            }
-        }
-        if (!Accept(bestDelta, accept))
-            return;
-        RemoveLine(bestJ);
-        AddLine(c);
-    }
-
     const Tables& m_t;
     Shape m_s;
     Rng m_rng;
@@ -448,7 +466,9 @@ private:
     std::vector<std::int32_t> m_pos;    // place in m_uncovered, or -1
     std::vector<std::uint32_t> m_uncovered;
     std::vector<LineState> m_lines;
-    std::vector<std::uint32_t> m_weight; // a set's weight in a move's cost: 1 (heavier hard sets did worse)
+    std::vector<std::uint32_t> m_weight; // a set's weight in a move's cost: 1, or more in the weighted search
+    std::vector<std::uint64_t> m_tabu;   // line * v + element: the move before which it may not come back
+    std::uint64_t m_moves = 0;
 };
 
 // The barrier's step between epochs (it must not throw).
@@ -523,7 +543,8 @@ void RunWorker(Worker& w, Course& course, std::barrier<Between>& sync, const Tab
     w.idle = !tables.candidates.empty() && !tables.indexed;
     sync.arrive_and_wait();
 
-    // Measured on C(18,6,3), C(20,6,3), C(14,6,4): cycles from 0.45 down to 0.15 and back.
+    // Candidate lines only (the weighted search has no temperature): cycles from 0.45 down to 0.15
+    // and back.
     const double hot = 0.45, cold = 0.15, cooling = 0.999;
     double temperature = hot;
     std::vector<double> accept = AcceptTable(temperature);
@@ -558,7 +579,10 @@ void RunWorker(Worker& w, Course& course, std::barrier<Between>& sync, const Tab
                     continue;
                 }
                 const std::uint64_t before = c.work;
-                c.Step(accept);
+                if (tables.candidates.empty())
+                    c.StepWeighted();
+                else
+                    c.StepCandidate(accept);
                 if (course.maxLines > 0 && c.Lines() <= course.maxLines && c.Cost() < w.partialCost &&
                     (w.best.empty() || static_cast<int>(w.best.size()) > course.maxLines)) {
                     w.partialCost = c.Cost();

@@ -186,6 +186,25 @@ TEST(Wheels, OneLineRemovedFromATightWheelIsCaught)
     }
 }
 
+// Sizes proven optimal (C(12,6,3) = 15, C(10,6,4) = 20, C(20,6,2) = 16) are reached on a fixed
+// amount of work, and "3 if 6" on 16 numbers takes at most 6 lines; each wheel checked by the oracle.
+TEST(Wheels, TheSmallestSizesKnownAreReached)
+{
+    struct Row {
+        int v, t, m;
+        std::size_t most;
+    };
+    for (const Row& row : {Row{12, 3, 3, 15}, Row{10, 4, 4, 20}, Row{20, 2, 2, 16}, Row{16, 3, 6, 6}}) {
+        WheelRequest r;
+        r.pool = Range(1, row.v);
+        r.matches = row.t;
+        r.ofDrawn = row.m;
+        const wheels::WheelOutcome o = wheels::GenerateWheel(r, Steps(3000000, 5));
+        EXPECT_LE(o.result.lines.size(), row.most) << row.v << " " << row.t << " " << row.m;
+        EXPECT_EQ(Oracle(r, o.result.lines).missed, 0) << row.v << " " << row.t << " " << row.m;
+    }
+}
+
 TEST(Wheels, ASeedAndAStepBudgetRepeatTheWheel)
 {
     WheelRequest r;
