@@ -129,6 +129,14 @@ TEST(ConditionTable, NamesEachConditionOnceWithTheSavedKeys)
 {
     const auto table = ConditionTable();
     ASSERT_EQ(table.size(), static_cast<size_t>(search::kConditionIds));
+    // The names the analysis, its chart and quibrant-cli show, in id order.
+    const QStringList shown = {
+        QStringLiteral("번호대"),        QStringLiteral("끝수 제외"),      QStringLiteral("끝수 반복"),
+        QStringLiteral("홀짝"),          QStringLiteral("저고"),           QStringLiteral("당번/미출 범위"),
+        QStringLiteral("고정수 포함"),   QStringLiteral("당번/미출 비율"), QStringLiteral("동끝수"),
+        QStringLiteral("연속 번호"),     QStringLiteral("합계"),           QStringLiteral("AC값"),
+        QStringLiteral("역대 1등 제외"), QStringLiteral("당첨번호 근접")};
+    ASSERT_EQ(shown.size(), search::kConditionIds);
     std::set<QString> names;
     std::set<std::string> keys;
     for (size_t i = 0; i < table.size(); ++i) {
@@ -138,6 +146,7 @@ TEST(ConditionTable, NamesEachConditionOnceWithTheSavedKeys)
         EXPECT_FALSE(e.name.isEmpty());
         EXPECT_TRUE(names.insert(e.name).second) << "a name twice";
         EXPECT_EQ(conditions::ConditionName(e.id), e.name);
+        EXPECT_EQ(e.name, shown[static_cast<qsizetype>(i)]);
         EXPECT_EQ(e.source == conditions::ConditionSource::Extra, search::IsExtra(e.id));
         EXPECT_EQ(e.source == conditions::ConditionSource::ScriptGroup, search::IsScriptGroup(e.id));
         EXPECT_EQ(e.written != nullptr, search::IsScriptGroup(e.id));
