@@ -20,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (size > (1u << 16))
         return 0;
 
-    size_t length = 0;
-    if (server::SynLZDecompressedLength(data, size, &length) && length <= (size_t{1} << 20)) {
-        std::vector<std::uint8_t> out(length);
-        size_t written = 0;
-        const bool ok = server::SynLZDecompress(data, size, out.data(), out.size(), &written);
-        if (ok && written != length)
+    const base::Expected<size_t> length = server::SynLZDecompressedLength(data, size);
+    if (length && *length <= (size_t{1} << 20)) {
+        std::vector<std::uint8_t> out(*length);
+        const base::Expected<size_t> written = server::SynLZDecompress(data, size, out.data(), out.size());
+        const bool ok = written.ok();
+        if (ok && *written != *length)
             std::abort();
-        if (!ok && written != 0)
+        if (!ok && written.text().empty())
             std::abort();
 
         // The same block as a package file.
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         for (int i = 0; i < 4; ++i)
             file[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
         file.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-        const server::UnpackResult r = server::UnpackPackageStream(file);
-        if (r.ok && (!ok || r.records != out))
+        const auto r = server::UnpackPackageStream(file);
+        if (r && (!ok || *r != out))
             std::abort();
     }
 
@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 
     const std::vector<std::uint8_t> block = server::SynLZCompress(data, size);
     std::vector<std::uint8_t> back(size);
-    size_t written = 0;
-    if (!server::SynLZDecompress(block.data(), block.size(), back.data(), back.size(), &written) || written != size ||
-        (size > 0 && std::memcmp(back.data(), data, size) != 0))
+    const base::Expected<size_t> written =
+        server::SynLZDecompress(block.data(), block.size(), back.data(), back.size());
+    if (!written || *written != size || (size > 0 && std::memcmp(back.data(), data, size) != 0))
         std::abort();
     return 0;
 }

@@ -4,47 +4,31 @@
 
 namespace server {
 
-UnpackResult UnpackPackageStream(const QByteArray& fileBytes)
+base::Expected<std::vector<uint8_t>, QString> UnpackPackageStream(const QByteArray& fileBytes)
 {
-    UnpackResult r;
-    if (fileBytes.size() < 4) {
-        r.error = QStringLiteral("package shorter than its length field");
-        return r;
-    }
+    if (fileBytes.size() < 4)
+        return base::Fail(QStringLiteral("package shorter than its length field"));
     const auto* data = reinterpret_cast<const uint8_t*>(fileBytes.constData());
     const int32_t n = static_cast<int32_t>(uint32_t{data[0]} | (uint32_t{data[1]} << 8) | (uint32_t{data[2]} << 16) |
                                            (uint32_t{data[3]} << 24));
-    if (n < 0 || static_cast<qint64>(n) > fileBytes.size() - 4) {
-        r.error =
-            QStringLiteral("block length %1 does not fit the %2 bytes that follow").arg(n).arg(fileBytes.size() - 4);
-        return r;
-    }
+    if (n < 0 || static_cast<qint64>(n) > fileBytes.size() - 4)
+        return base::Fail(
+            QStringLiteral("block length %1 does not fit the %2 bytes that follow").arg(n).arg(fileBytes.size() - 4));
     const uint8_t* block = data + 4;
     const size_t blockLen = static_cast<size_t>(n);
 
-    size_t length = 0;
-    if (!SynLZDecompressedLength(block, blockLen, &length)) {
-        r.error = QStringLiteral("block header cut short");
-        return r;
-    }
-    if (length == 0) {
-        r.ok = true;
-        return r;
-    }
+    const base::Expected<size_t> length = SynLZDecompressedLength(block, blockLen);
+    if (!length)
+        return base::Fail(QStringLiteral("block header cut short"));
+    if (*length == 0)
+        return std::vector<uint8_t>();
     // Checked before anything is allocated: a lying header must not cost memory.
-    if (length > kMaxPackageBytes || length / 91 > blockLen) {
-        r.error = QStringLiteral("declared length %1 is impossible for this block").arg(qulonglong{length});
-        return r;
-    }
-    r.records.resize(length);
-    size_t written = 0;
-    if (!SynLZDecompress(block, blockLen, r.records.data(), r.records.size(), &written)) {
-        r.records.clear();
-        r.error = QStringLiteral("damaged block");
-        return r;
-    }
-    r.ok = true;
-    return r;
+    if (*length > kMaxPackageBytes || *length / 91 > blockLen)
+        return base::Fail(QStringLiteral("declared length %1 is impossible for this block").arg(qulonglong{*length}));
+    std::vector<uint8_t> records(*length);
+    if (!SynLZDecompress(block, blockLen, records.data(), records.size()))
+        return base::Fail(QStringLiteral("damaged block"));
+    return records;
 }
 
 QByteArray MakePackageFile(const std::vector<uint8_t>& records)
@@ -76,21 +60,21 @@ PackageDownload DownloadPackage(const Endpoint& endpoint, int fileId, const Tran
         break;
     case FetchResult::TransferFailed:
     case FetchResult::NoAnswerFile:
-        result.status = PackageDownload::DownloadFailed;
+        result.status = PackageDownload::Status::DownloadFailed;
         result.problem = QStringLiteral("package %1 not downloaded: %2").arg(QString::number(fileId), answer.message);
         return result;
     case FetchResult::Unreadable:
-        result.status = PackageDownload::UnpackFailed;
+        result.status = PackageDownload::Status::UnpackFailed;
         result.problem = QStringLiteral("package %1 not read: %2").arg(QString::number(fileId), answer.message);
         return result;
     }
-    UnpackResult unpacked = UnpackPackageStream(answer.body);
-    if (!unpacked.ok) {
-        result.status = PackageDownload::UnpackFailed;
-        result.problem = QStringLiteral("package %1 not unpacked: %2").arg(QString::number(fileId), unpacked.error);
+    base::Expected<std::vector<uint8_t>, QString> unpacked = UnpackPackageStream(answer.body);
+    if (!unpacked) {
+        result.status = PackageDownload::Status::UnpackFailed;
+        result.problem = QStringLiteral("package %1 not unpacked: %2").arg(QString::number(fileId), unpacked.text());
         return result;
     }
-    result.records = std::move(unpacked.records);
+    result.records = std::move(unpacked).value();
     return result;
 }
 

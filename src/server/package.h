@@ -2,6 +2,7 @@
 // The simple-combination package: file format (4-byte little-endian length N, then an N-byte SynLZ
 // block of 6-byte combination records) and its download.
 
+#include "expected.h"
 #include "transfer.h"
 
 #include <QByteArray>
@@ -24,16 +25,12 @@ inline QString PackageFailedText()
     return QStringLiteral("간편 조합을 다운로드하는데 실패했습니다.\n관리자에게 문의 하세요.!!");
 }
 
-// Unpacks a package file's bytes. Fails (ok false, records empty, error says why) when the file is
-// shorter than 4 bytes, N is negative or beyond the bytes that follow, the declared uncompressed
-// length exceeds kMaxPackageBytes or what N bytes could possibly produce, or the block is malformed.
-// A block declaring length 0 is ok with no records. Bytes after the block are ignored.
-struct UnpackResult {
-    bool ok = false;
-    std::vector<uint8_t> records;
-    QString error;
-};
-UnpackResult UnpackPackageStream(const QByteArray& fileBytes);
+// Unpacks a package file's bytes into its records. Fails, saying why in one line for error.log
+// (never shown to the member), when the file is shorter than 4 bytes, N is negative or beyond the
+// bytes that follow, the declared uncompressed length exceeds kMaxPackageBytes or what N bytes could
+// possibly produce, or the block is malformed. A block declaring length 0 gives no records. Bytes
+// after the block are ignored.
+base::Expected<std::vector<uint8_t>, QString> UnpackPackageStream(const QByteArray& fileBytes);
 
 // A package file holding these bytes (for the service double, the command-line tool and tests).
 QByteArray MakePackageFile(const std::vector<uint8_t>& records);
@@ -46,7 +43,7 @@ QString PackageUrl(const QString& baseUrl, int fileId);
 // DownloadFailed: keep file_id. UnpackFailed (the answer could not be read or unpacked): set
 // file_id to 0. Both show PackageFailedText(); problem says why, for error.log.
 struct PackageDownload {
-    enum Status { Ok, DownloadFailed, UnpackFailed } status = Ok;
+    enum class Status { Ok, DownloadFailed, UnpackFailed } status = Status::Ok;
     std::vector<uint8_t> records;
     TransferStatus transfer; // how the transfer ended (untouched for fileId 0)
     QString problem;         // empty for Ok

@@ -36,32 +36,30 @@ void Put16(std::vector<uint8_t>& out, unsigned v)
 
 } // namespace
 
-bool SynLZDecompressedLength(const uint8_t* src, size_t srcLen, size_t* length)
+base::Expected<size_t> SynLZDecompressedLength(const uint8_t* src, size_t srcLen)
 {
-    *length = 0;
     if (srcLen < 2)
-        return false;
+        return base::Fail<std::string>("block header cut short");
     const uint16_t w0 = Read16(src);
-    if ((w0 & 0x8000) == 0) {
-        *length = w0;
-        return true;
-    }
+    if ((w0 & 0x8000) == 0)
+        return size_t{w0};
     if (srcLen < 4)
-        return false;
-    *length = size_t{w0 & 0x7FFFu} + size_t{Read16(src + 2)} * 32768u;
-    return true;
+        return base::Fail<std::string>("block header cut short");
+    return size_t{w0 & 0x7FFFu} + size_t{Read16(src + 2)} * 32768u;
 }
 
-bool SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dstLen, size_t* written)
+base::Expected<size_t> SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dstLen)
 {
-    *written = 0;
-    size_t L = 0;
-    if (!SynLZDecompressedLength(src, srcLen, &L))
-        return false;
+    const base::Expected<size_t> length = SynLZDecompressedLength(src, srcLen);
+    if (!length)
+        return length;
+    const size_t L = *length;
     if (L == 0)
-        return true;
-    if (L > dstLen || L / kMaxExpansion > srcLen)
-        return false;
+        return size_t{0};
+    if (L > dstLen)
+        return base::Fail<std::string>("declared length beyond the output buffer");
+    if (L / kMaxExpansion > srcLen)
+        return base::Fail<std::string>("declared length impossible for the block");
 
     std::array<ptrdiff_t, kTableSize> table;
     table.fill(kEmpty);
@@ -72,7 +70,7 @@ bool SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dst
 
     for (;;) {
         if (srcLen - in < 4)
-            return false;
+            return base::Fail<std::string>("control word cut short");
         const uint32_t ctrl = Read32(src + in);
         in += 4;
         if (in == srcLen)
@@ -80,7 +78,7 @@ bool SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dst
         for (unsigned bit = 0; bit < 32; ++bit) {
             if ((ctrl & (uint32_t{1} << bit)) == 0) {
                 if (out >= outEnd)
-                    return false;
+                    return base::Fail<std::string>("literal beyond the declared length");
                 dst[out++] = src[in++];
                 if (in == srcLen)
                     goto done;
@@ -90,7 +88,7 @@ bool SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dst
                 }
             } else {
                 if (srcLen - in < 2)
-                    return false;
+                    return base::Fail<std::string>("match cut short");
                 const unsigned h = Read16(src + in);
                 in += 2;
                 ptrdiff_t t;
@@ -98,12 +96,14 @@ bool SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dst
                     t = static_cast<ptrdiff_t>(h & 15) + 2;
                 } else {
                     if (in >= srcLen)
-                        return false;
+                        return base::Fail<std::string>("match cut short");
                     t = static_cast<ptrdiff_t>(src[in++]) + 18;
                 }
                 const ptrdiff_t s = table[h >> 4];
-                if (s == kEmpty || t > outEnd - out)
-                    return false;
+                if (s == kEmpty)
+                    return base::Fail<std::string>("match to an empty table entry");
+                if (t > outEnd - out)
+                    return base::Fail<std::string>("match beyond the declared length");
                 // Byte by byte: a source closer than t repeats the bytes just written.
                 for (ptrdiff_t k = 0; k < t; ++k)
                     dst[out + k] = dst[s + k];
@@ -120,9 +120,8 @@ bool SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dst
     }
 done:
     if (out != outEnd)
-        return false;
-    *written = L;
-    return true;
+        return base::Fail<std::string>("block ended before the declared length");
+    return L;
 }
 
 std::vector<uint8_t> SynLZCompress(const uint8_t* src, size_t len)

@@ -10,25 +10,28 @@
 // under a hash of their first 3 bytes. Decoder and encoder update the table by the same rule, from
 // the output alone.
 
+#include "expected.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace server {
 
-// Reads the uncompressed length from a block header. False when the block is too short for it.
-bool SynLZDecompressedLength(const uint8_t* src, size_t srcLen, size_t* length);
+// The uncompressed length a block header declares; fails when the block is too short for it.
+base::Expected<size_t> SynLZDecompressedLength(const uint8_t* src, size_t srcLen);
 
 // Decoder contract:
 //  - src/srcLen: the whole block (header included). dst/dstLen: the output buffer.
-//  - On success returns true and sets *written to the header's length L (0 for an empty block);
-//    exactly L bytes of dst were written.
-//  - Returns false (and *written = 0) for malformed input, never reading outside [src, src+srcLen)
-//    or writing outside [dst, dst+dstLen): a header or control word or item cut short, a match to a
-//    table entry never filled, output that would run past L or dstLen, input left over once L
-//    bytes are produced, a block that ends before L bytes are produced, or L > dstLen.
+//  - On success gives the header's length L (0 for an empty block); exactly L bytes of dst were
+//    written.
+//  - Fails, saying why in one line for error.log (UTF-8, never shown to the member), for malformed
+//    input, never reading outside [src, src+srcLen) or writing outside [dst, dst+dstLen): a header
+//    or control word or item cut short, a match to a table entry never filled, output that would
+//    run past L or dstLen, input left over once L bytes are produced, a block that ends before L
+//    bytes are produced, or L > dstLen.
 //  - dst may be null when dstLen is 0.
-bool SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dstLen, size_t* written);
+base::Expected<size_t> SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dstLen);
 
 // Encoder: a block that SynLZDecompress turns back into exactly these bytes. len must be below
 // 2^31 (the header's range).

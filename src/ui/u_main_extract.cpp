@@ -79,9 +79,9 @@ void Tfrm_main::PackageDownloaded(const server::PackageDownload& package, std::e
         return ui::ReportException(this, QStringLiteral("DownloadPackage"), error);
     if (!package.problem.isEmpty())
         ui::LogError(QStringLiteral("DownloadPackage"), package.problem, m_clock);
-    if (package.status == server::PackageDownload::Ok)
+    if (package.status == server::PackageDownload::Status::Ok)
         return search::LoadPackage(S, search::ByteArray(package.records.begin(), package.records.end()));
-    if (package.status == server::PackageDownload::UnpackFailed)
+    if (package.status == server::PackageDownload::Status::UnpackFailed)
         JCUST.file_id = 0;
     ui::ShowMessage(this, server::PackageFailedText(), QStringLiteral("오류"), ui::Icon::Error);
 }

@@ -150,13 +150,13 @@ TEST_F(ExchangeFaults, PackageDownloadThatHangsTricklesOrIsRefused)
         SCOPED_TRACE(static_cast<int>(f));
         SetFault(Endpoint::Package, f);
         const server::PackageDownload p = server::DownloadPackage(endpoint(), 7);
-        EXPECT_EQ(p.status, server::PackageDownload::DownloadFailed);
+        EXPECT_EQ(p.status, server::PackageDownload::Status::DownloadFailed);
         EXPECT_EQ(p.transfer.curlCode, CURLE_OPERATION_TIMEDOUT);
         EXPECT_TRUE(p.records.empty());
         EXPECT_TRUE(Left().isEmpty());
     }
     m_service.stop();
-    EXPECT_EQ(server::DownloadPackage(endpoint(), 7).status, server::PackageDownload::DownloadFailed);
+    EXPECT_EQ(server::DownloadPackage(endpoint(), 7).status, server::PackageDownload::Status::DownloadFailed);
     EXPECT_TRUE(Left().isEmpty());
 }
 
@@ -185,7 +185,7 @@ TEST_F(ExchangeFaults, FullDiskDuringTheDownload)
     EXPECT_TRUE(Left().isEmpty());
 
     const server::PackageDownload p = server::DownloadPackage(endpoint(), 7);
-    EXPECT_EQ(p.status, server::PackageDownload::DownloadFailed);
+    EXPECT_EQ(p.status, server::PackageDownload::Status::DownloadFailed);
     EXPECT_EQ(p.transfer.curlCode, CURLE_WRITE_ERROR);
     EXPECT_TRUE(Left().isEmpty());
 }
@@ -201,7 +201,7 @@ TEST_F(ExchangeFaults, ProgramFolderThatCannotHoldTheScratchFiles)
     EXPECT_EQ(login.statusText, server::ServerProblemText());
     EXPECT_EQ(rec, Member());
 
-    EXPECT_EQ(server::DownloadPackage(endpoint(), 7).status, server::PackageDownload::DownloadFailed);
+    EXPECT_EQ(server::DownloadPackage(endpoint(), 7).status, server::PackageDownload::Status::DownloadFailed);
     const server::RecommendGetResult g = server::GetRecommendation(endpoint(), Member());
     EXPECT_TRUE(g.ShowsServerProblem());
     EXPECT_EQ(g.status, server::RecommendGetResult::DownloadFailed);
@@ -223,7 +223,7 @@ TEST_F(ExchangeFaults, ScratchNameTakenByAFolder)
         server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
     EXPECT_EQ(login.outcome, server::LoginExchangeResult::NoAnswer);
     EXPECT_EQ(rec, Member());
-    EXPECT_EQ(server::DownloadPackage(endpoint(), 7).status, server::PackageDownload::DownloadFailed);
+    EXPECT_EQ(server::DownloadPackage(endpoint(), 7).status, server::PackageDownload::Status::DownloadFailed);
     EXPECT_EQ(server::GetRecommendation(endpoint(), Member()).status, server::RecommendGetResult::DownloadFailed);
     EXPECT_EQ(Left(), (QStringList{QStringLiteral("get.tmp"), QStringLiteral("temp.mst"), QStringLiteral("temp.tmp")}));
 }
@@ -236,7 +236,7 @@ TEST_F(ExchangeFaults, ReadOnlyProgramFolder)
     const server::PackageDownload p = server::DownloadPackage(endpoint(), 7);
     const server::RecommendGetResult g = server::GetRecommendation(endpoint(), Member());
     ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
-    EXPECT_EQ(p.status, server::PackageDownload::DownloadFailed);
+    EXPECT_EQ(p.status, server::PackageDownload::Status::DownloadFailed);
     EXPECT_EQ(g.status, server::RecommendGetResult::DownloadFailed);
     EXPECT_TRUE(Left().isEmpty());
 }

@@ -17,16 +17,16 @@ namespace {
 
 std::optional<Bytes> Decode(const Bytes& block, size_t room = SIZE_MAX)
 {
-    size_t length = 0;
-    if (!SynLZDecompressedLength(block.data(), block.size(), &length))
+    const base::Expected<size_t> length = SynLZDecompressedLength(block.data(), block.size());
+    if (!length)
         return std::nullopt;
-    Bytes out(std::min(length, room));
-    size_t written = 99;
-    if (!SynLZDecompress(block.data(), block.size(), out.data(), out.size(), &written)) {
-        EXPECT_EQ(written, 0u);
+    Bytes out(std::min(*length, room));
+    const base::Expected<size_t> written = SynLZDecompress(block.data(), block.size(), out.data(), out.size());
+    if (!written) {
+        EXPECT_FALSE(written.text().empty());
         return std::nullopt;
     }
-    EXPECT_EQ(written, length);
+    EXPECT_EQ(*written, *length);
     return out;
 }
 
@@ -239,18 +239,18 @@ TEST(Package, FileRoundTripAndHeaderChecks)
     std::mt19937 rng(7);
     const Bytes records = RandomCombinationRecords(rng, 1000);
     const QByteArray file = MakePackageFile(records);
-    UnpackResult r = UnpackPackageStream(file);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.records, records);
+    const auto r = UnpackPackageStream(file);
+    ASSERT_TRUE(r) << r.text().toStdString();
+    EXPECT_EQ(*r, records);
 
     // Bytes after the block are ignored.
-    r = UnpackPackageStream(file + QByteArray("junk"));
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.records, records);
+    const auto junk = UnpackPackageStream(file + QByteArray("junk"));
+    ASSERT_TRUE(junk);
+    EXPECT_EQ(*junk, records);
 
-    const UnpackResult empty = UnpackPackageStream(MakePackageFile({}));
-    EXPECT_TRUE(empty.ok);
-    EXPECT_TRUE(empty.records.empty());
+    const auto empty = UnpackPackageStream(MakePackageFile({}));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
 
     auto withLength = [&](int32_t n) {
         QByteArray f = file;
@@ -277,9 +277,8 @@ TEST(Package, FileRoundTripAndHeaderChecks)
     };
     for (const Row& b : bad) {
         SCOPED_TRACE(b.name);
-        const UnpackResult u = UnpackPackageStream(b.bytes);
-        EXPECT_FALSE(u.ok);
-        EXPECT_TRUE(u.records.empty());
-        EXPECT_FALSE(u.error.isEmpty());
+        const auto u = UnpackPackageStream(b.bytes);
+        ASSERT_FALSE(u);
+        EXPECT_FALSE(u.text().isEmpty());
     }
 }

@@ -337,7 +337,7 @@ TEST_F(PackageDownloadTest, DownloadsUnpacksAndDeletesTheScratchFile)
     const std::vector<uint8_t> records = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 40, 41, 42, 43, 44, 45};
     m_body = MakePackageFile(records);
     const PackageDownload d = Download(31);
-    EXPECT_EQ(d.status, PackageDownload::Ok);
+    EXPECT_EQ(d.status, PackageDownload::Status::Ok);
     EXPECT_TRUE(d.transfer.ok());
     EXPECT_TRUE(d.problem.isEmpty());
     EXPECT_EQ(d.records, records);
@@ -358,10 +358,10 @@ TEST_F(PackageDownloadTest, FailuresByKind)
     QByteArray damaged = MakePackageFile(std::vector<uint8_t>(600, 9));
     damaged.chop(1);
     const Row rows[] = {
-        {"not found", 404, QByteArray("no"), PackageDownload::DownloadFailed, "HTTP status 404"},
-        {"damaged package", 200, damaged, PackageDownload::UnpackFailed, "not unpacked: block length"},
-        {"empty answer", 200, QByteArray(), PackageDownload::UnpackFailed, "not unpacked: package shorter"},
-        {"package of 0 bytes", 200, MakePackageFile({}), PackageDownload::Ok, ""},
+        {"not found", 404, QByteArray("no"), PackageDownload::Status::DownloadFailed, "HTTP status 404"},
+        {"damaged package", 200, damaged, PackageDownload::Status::UnpackFailed, "not unpacked: block length"},
+        {"empty answer", 200, QByteArray(), PackageDownload::Status::UnpackFailed, "not unpacked: package shorter"},
+        {"package of 0 bytes", 200, MakePackageFile({}), PackageDownload::Status::Ok, ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -371,7 +371,7 @@ TEST_F(PackageDownloadTest, FailuresByKind)
         EXPECT_EQ(d.status, r.expected);
         EXPECT_EQ(d.transfer.httpStatus, r.status);
         EXPECT_TRUE(d.problem.contains(QLatin1String(r.problem))) << d.problem.toStdString();
-        EXPECT_EQ(d.problem.isEmpty(), r.expected == PackageDownload::Ok);
+        EXPECT_EQ(d.problem.isEmpty(), r.expected == PackageDownload::Status::Ok);
         EXPECT_TRUE(d.records.empty());
         EXPECT_FALSE(ScratchExists());
     }
@@ -380,7 +380,7 @@ TEST_F(PackageDownloadTest, FailuresByKind)
 TEST_F(PackageDownloadTest, NoPackageMeansNoRequest)
 {
     const PackageDownload d = Download(0);
-    EXPECT_EQ(d.status, PackageDownload::Ok);
+    EXPECT_EQ(d.status, PackageDownload::Status::Ok);
     EXPECT_TRUE(d.records.empty());
     EXPECT_EQ(m_server.hits, 0);
 }

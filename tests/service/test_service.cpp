@@ -156,7 +156,7 @@ TEST_F(ServiceTest, WrongChecksumIsRefused)
 TEST_F(ServiceTest, PackageIsDownloadedUnpackedAndCounted)
 {
     const server::PackageDownload p = server::DownloadPackage(endpoint(), 7);
-    ASSERT_EQ(p.status, server::PackageDownload::Ok);
+    ASSERT_EQ(p.status, server::PackageDownload::Status::Ok);
     EXPECT_EQ(p.records.size() / 6, 3000u);
     EXPECT_EQ(p.records, m_service.packageRecords(7));
     EXPECT_FALSE(QFile::exists(file("temp.mst")));
@@ -171,12 +171,12 @@ TEST_F(ServiceTest, PackageFaults)
         server::PackageDownload::Status expected;
     };
     const Row rows[] = {
-        {"lying length", service::Fault::LyingLength, 8, server::PackageDownload::UnpackFailed},
-        {"not a package", service::Fault::NonHex, 8, server::PackageDownload::UnpackFailed},
-        {"status 500", service::Fault::Status500, 8, server::PackageDownload::DownloadFailed},
-        {"truncated", service::Fault::Truncated, 8, server::PackageDownload::DownloadFailed},
-        {"oversized", service::Fault::Oversized, 8, server::PackageDownload::DownloadFailed},
-        {"no such entry", service::Fault::None, 999, server::PackageDownload::DownloadFailed},
+        {"lying length", service::Fault::LyingLength, 8, server::PackageDownload::Status::UnpackFailed},
+        {"not a package", service::Fault::NonHex, 8, server::PackageDownload::Status::UnpackFailed},
+        {"status 500", service::Fault::Status500, 8, server::PackageDownload::Status::DownloadFailed},
+        {"truncated", service::Fault::Truncated, 8, server::PackageDownload::Status::DownloadFailed},
+        {"oversized", service::Fault::Oversized, 8, server::PackageDownload::Status::DownloadFailed},
+        {"no such entry", service::Fault::None, 999, server::PackageDownload::Status::DownloadFailed},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

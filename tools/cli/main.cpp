@@ -313,10 +313,10 @@ int Search(int argc, char** argv)
 
     search::SearchState s;
     if (packagePath) {
-        const server::UnpackResult unpacked = server::UnpackPackageStream(ReadWholeFile(*packagePath, 64ll << 20));
-        if (!unpacked.ok)
-            throw BadInput{"damaged package '" + *packagePath + "': " + unpacked.error.toStdString()};
-        search::LoadPackage(s, search::ByteArray(unpacked.records.begin(), unpacked.records.end()));
+        const auto unpacked = server::UnpackPackageStream(ReadWholeFile(*packagePath, 64ll << 20));
+        if (!unpacked)
+            throw BadInput{"damaged package '" + *packagePath + "': " + unpacked.text().toStdString()};
+        search::LoadPackage(s, search::ByteArray(unpacked->begin(), unpacked->end()));
         s.FLAG_RECOMMEND = true;
     }
     search::SearchOutcome outcome = search::RunSearch(s, std::move(request));
@@ -485,11 +485,10 @@ int Unpack(int argc, char** argv)
 {
     if (argc != 2)
         throw BadInput{std::string("unpack needs PACKAGE OUT\n") + kUsage};
-    const server::UnpackResult r = server::UnpackPackageStream(ReadWholeFile(argv[0], 64ll << 20));
-    if (!r.ok)
-        throw BadInput{"damaged package '" + std::string(argv[0]) + "': " + r.error.toStdString()};
-    WriteOut(argv[1],
-             QByteArray(reinterpret_cast<const char*>(r.records.data()), static_cast<qsizetype>(r.records.size())));
+    const auto r = server::UnpackPackageStream(ReadWholeFile(argv[0], 64ll << 20));
+    if (!r)
+        throw BadInput{"damaged package '" + std::string(argv[0]) + "': " + r.text().toStdString()};
+    WriteOut(argv[1], QByteArray(reinterpret_cast<const char*>(r->data()), static_cast<qsizetype>(r->size())));
     return 0;
 }
 
