@@ -25,9 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const server::RecommendGetResult r = server::ReadRecommendGetAnswer(bytes);
     const QStringList lines = server::AnswerLinesFromBytes(bytes);
     if (lines.isEmpty()) {
-        Check(r.ShowsServerProblem() && r.status == server::RecommendGetResult::AnswerUnreadable && r.recno == 0);
+        Check(r.ShowsServerProblem() && r.status == server::RecommendGetResult::Status::AnswerUnreadable &&
+              r.recno == 0);
     } else {
-        Check(!r.ShowsServerProblem() && r.status == server::RecommendGetResult::Answered);
+        Check(!r.ShowsServerProblem() && r.status == server::RecommendGetResult::Status::Answered);
         Check(r.recno == server::ToIntDef(lines.at(0), 0));
     }
     return 0;

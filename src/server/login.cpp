@@ -178,17 +178,15 @@ void ApplyLoginAnswer(const QStringList& lines, const QString& loginId, const QS
     FillFromSuccessAnswer(lines, loginId, key, rec);
 }
 
-bool ReadAnswerFile(const QString& path, QStringList& lines)
+base::Expected<QStringList, QString> ReadAnswerFile(const QString& path)
 {
-    lines.clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return base::Fail(QStringLiteral("%1 not opened: %2").arg(path, f.errorString()));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return false;
-    lines = AnswerLinesFromBytes(bytes);
-    return true;
+        return base::Fail(QStringLiteral("%1 not read: %2").arg(path, f.errorString()));
+    return AnswerLinesFromBytes(bytes);
 }
 
 QStringList AnswerLinesFromBytes(const QByteArray& bytes)
@@ -228,9 +226,7 @@ QStringList AnswerLinesFromBytes(const QByteArray& bytes)
 
 QStringList ReadAnswerFileLines(const QString& path)
 {
-    QStringList lines;
-    ReadAnswerFile(path, lines);
-    return lines;
+    return ReadAnswerFile(path).value_or(QStringList());
 }
 
 LoginExchangeResult RunLoginExchange(const Endpoint& endpoint, const QString& id, const QString& pw, TCUST_INFO& rec,
@@ -242,31 +238,31 @@ LoginExchangeResult RunLoginExchange(const Endpoint& endpoint, const QString& id
               LoginScratchFileName(), watch);
     result.fetch = answer.status;
     result.transfer = answer.transfer;
-    if (answer.status == FetchResult::TransferFailed || answer.status == FetchResult::NoAnswerFile) {
-        result.outcome = LoginExchangeResult::NoAnswer;
+    if (answer.status == FetchResult::Status::TransferFailed || answer.status == FetchResult::Status::NoAnswerFile) {
+        result.outcome = LoginExchangeResult::Outcome::NoAnswer;
         result.statusText = ServerProblemText();
         result.problem = answer.message;
         return result;
     }
     // An answer file that cannot be read counts as one without lines.
-    if (answer.status == FetchResult::Unreadable)
+    if (answer.status == FetchResult::Status::Unreadable)
         result.problem = answer.message;
     const QStringList lines = AnswerLinesFromBytes(answer.body);
 
     ApplyLoginAnswer(lines, id, endpoint.sharedKey, rec);
     result.lines = lines;
     if (lines.isEmpty()) {
-        result.outcome = LoginExchangeResult::EmptyAnswer;
+        result.outcome = LoginExchangeResult::Outcome::EmptyAnswer;
         result.statusText = ServerProblemText();
         return result;
     }
     result.statusText = AnswerStatusText(lines.at(0));
     if (IsErrorAnswer(lines.at(0))) {
-        result.outcome = LoginExchangeResult::ErrorAnswer;
+        result.outcome = LoginExchangeResult::Outcome::ErrorAnswer;
         result.errorKind = ClassifyLoginError(lines.at(0));
         return result;
     }
-    result.outcome = LoginExchangeResult::LoggedIn;
+    result.outcome = LoginExchangeResult::Outcome::LoggedIn;
     return result;
 }
 

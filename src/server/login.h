@@ -2,6 +2,7 @@
 // The login exchange: request address, answer classification and the filling of the session
 // record from the answer. The login window calls these and shows what they return.
 
+#include "expected.h"
 #include "struct.h"
 #include "transfer.h"
 
@@ -73,9 +74,9 @@ void ApplyLoginAnswer(const QStringList& lines, const QString& loginId, const QS
 // Reads a text file as lines (CR, LF or CRLF end a line; a final line end adds no empty line).
 // A byte-order mark selects UTF-8 or UTF-16 (LE/BE). Without one the bytes are read as UTF-8; when
 // they are not valid UTF-8, in the Korean Windows code page (949) that the service writes its
-// plain-text answers in; when they are not valid there either, as Latin-1. Returns false when the file cannot be opened
-// or read.
-bool ReadAnswerFile(const QString& path, QStringList& lines);
+// plain-text answers in; when they are not valid there either, as Latin-1. Fails when the file
+// cannot be opened or read, saying why in one line for error.log (never shown to the member).
+base::Expected<QStringList, QString> ReadAnswerFile(const QString& path);
 // The lines of an answer file's bytes, decoded and split as ReadAnswerFile does.
 QStringList AnswerLinesFromBytes(const QByteArray& bytes);
 // As ReadAnswerFile; an unreadable file gives no lines.
@@ -86,18 +87,18 @@ QStringList ReadAnswerFileLines(const QString& path);
 // it. id and pw are the boxes' texts with blanks already removed; the checksum is taken from
 // rec.key_crc; the address and key are the endpoint's.
 struct LoginExchangeResult {
-    enum Outcome {
+    enum class Outcome {
         NoAnswer,    // download failed or no answer file: record untouched
         EmptyAnswer, // answer had no line (or could not be read): defaults written
         ErrorAnswer, // "ERROR:" answer: defaults written; show LoginErrorMessage(errorKind)
         LoggedIn     // success answer (possibly short or malformed): close with mrYes
-    } outcome = NoAnswer;
-    QString statusText;                                       // what the status line shows now
-    LoginErrorKind errorKind = LoginErrorKind::ServerProblem; // for ErrorAnswer
-    FetchResult::Status fetch = FetchResult::TransferFailed;  // how the answer was fetched
-    TransferStatus transfer;                                  // how the transfer ended
-    QString problem;                                          // why there was no answer, or why it was unreadable
-    QStringList lines;                                        // the answer's lines as read
+    } outcome = Outcome::NoAnswer;
+    QString statusText;                                              // what the status line shows now
+    LoginErrorKind errorKind = LoginErrorKind::ServerProblem;        // for ErrorAnswer
+    FetchResult::Status fetch = FetchResult::Status::TransferFailed; // how the answer was fetched
+    TransferStatus transfer;                                         // how the transfer ended
+    QString problem;   // why there was no answer, or why it was unreadable
+    QStringList lines; // the answer's lines as read
 };
 LoginExchangeResult RunLoginExchange(const Endpoint& endpoint, const QString& id, const QString& pw, TCUST_INFO& rec,
                                      const TransferWatch& watch = {});

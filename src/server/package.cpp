@@ -56,14 +56,14 @@ PackageDownload DownloadPackage(const Endpoint& endpoint, int fileId, const Tran
     FetchResult answer = Fetch(endpoint, PackageUrl(endpoint.baseUrl, fileId), PackageScratchFileName(), watch);
     result.transfer = answer.transfer;
     switch (answer.status) {
-    case FetchResult::Fetched:
+    case FetchResult::Status::Fetched:
         break;
-    case FetchResult::TransferFailed:
-    case FetchResult::NoAnswerFile:
+    case FetchResult::Status::TransferFailed:
+    case FetchResult::Status::NoAnswerFile:
         result.status = PackageDownload::Status::DownloadFailed;
         result.problem = QStringLiteral("package %1 not downloaded: %2").arg(QString::number(fileId), answer.message);
         return result;
-    case FetchResult::Unreadable:
+    case FetchResult::Status::Unreadable:
         result.status = PackageDownload::Status::UnpackFailed;
         result.problem = QStringLiteral("package %1 not read: %2").arg(QString::number(fileId), answer.message);
         return result;

@@ -43,19 +43,19 @@ RecommendGetResult GetRecommendation(const Endpoint& endpoint, const TCUST_INFO&
         Fetch(endpoint, RecommendGetUrl(endpoint.baseUrl, rec, endpoint.sharedKey), RecommendScratchFileName(), watch);
     RecommendGetResult r;
     switch (answer.status) {
-    case FetchResult::Fetched:
+    case FetchResult::Status::Fetched:
         r = ReadRecommendGetAnswer(answer.body);
         break;
-    case FetchResult::TransferFailed:
-        r.status = RecommendGetResult::DownloadFailed;
+    case FetchResult::Status::TransferFailed:
+        r.status = RecommendGetResult::Status::DownloadFailed;
         r.problem = answer.message;
         break;
-    case FetchResult::NoAnswerFile:
-        r.status = RecommendGetResult::NoAnswerFile;
+    case FetchResult::Status::NoAnswerFile:
+        r.status = RecommendGetResult::Status::NoAnswerFile;
         r.problem = answer.message;
         break;
-    case FetchResult::Unreadable:
-        r.status = RecommendGetResult::AnswerUnreadable;
+    case FetchResult::Status::Unreadable:
+        r.status = RecommendGetResult::Status::AnswerUnreadable;
         r.problem = answer.message;
         break;
     }
@@ -68,11 +68,11 @@ RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes)
     RecommendGetResult r;
     const QStringList lines = AnswerLinesFromBytes(fileBytes);
     if (lines.isEmpty()) {
-        r.status = RecommendGetResult::AnswerUnreadable;
+        r.status = RecommendGetResult::Status::AnswerUnreadable;
         r.problem = QStringLiteral("recommend_get answered no line");
         return r;
     }
-    r.status = RecommendGetResult::Answered;
+    r.status = RecommendGetResult::Status::Answered;
     r.recno = ToIntDef(lines.at(0), 0);
     return r;
 }
@@ -92,7 +92,8 @@ RecommendSendResult SendRecommendation(const Endpoint& endpoint, const TCUST_INF
     memoSend.clear();
     const FetchResult answer = Fetch(endpoint, url, RecommendScratchFileName(), watch);
     r.transfer = answer.transfer;
-    r.status = answer.status == FetchResult::TransferFailed ? RecommendSendResult::Failed : RecommendSendResult::Sent;
+    r.status = answer.status == FetchResult::Status::TransferFailed ? RecommendSendResult::Status::Failed
+                                                                    : RecommendSendResult::Status::Sent;
     return r;
 }
 

@@ -33,17 +33,17 @@ QString JoinShownLines(const QStringList& shownLines);
 QString RecommendSendUrl(const QString& baseUrl, const TCUST_INFO& rec, const QStringList& shownLines);
 
 struct RecommendGetResult {
-    enum Status {
+    enum class Status {
         Answered,         // the first line was read (recno: 0 when it is not an integer)
         DownloadFailed,   // the transfer failed: show RecommendServerProblemText()
         NoAnswerFile,     // the transfer left no file: nothing is shown
         AnswerUnreadable, // the file could not be read or has no line: show RecommendServerProblemText()
-    } status = DownloadFailed;
+    } status = Status::DownloadFailed;
     int recno = 0;           // the new recommend_recno (0 unless Answered with an integer line)
     TransferStatus transfer; // how the transfer ended
     QString problem;         // why, when not Answered
     // The member is told of a server problem (caption "알림", warning icon).
-    bool ShowsServerProblem() const { return status == DownloadFailed || status == AnswerUnreadable; }
+    bool ShowsServerProblem() const { return status == Status::DownloadFailed || status == Status::AnswerUnreadable; }
 };
 // What the bytes of a recommend_get answer file mean: Answered with the first line read leniently
 // as an integer (0 when it is not one), or AnswerUnreadable when there is no line.
@@ -55,11 +55,11 @@ RecommendGetResult GetRecommendation(const Endpoint& endpoint, const TCUST_INFO&
 // recommend_recno > 0 and flagRecommend is true (they came from the package).
 bool ReportsShownLines(const TCUST_INFO& rec, bool packageLoaded, bool flagRecommend);
 struct RecommendSendResult {
-    enum Status {
+    enum class Status {
         NotReported, // ReportsShownLines did not hold: no request, memoSend untouched
         Sent,        // the service took the report (its answer is read and discarded)
         Failed,      // the report was not taken (transfer says why); nobody is told
-    } status = NotReported;
+    } status = Status::NotReported;
     TransferStatus transfer;
 };
 // Reports the shown combinations through "get.tmp" when ReportsShownLines holds; memoSend (the

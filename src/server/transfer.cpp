@@ -183,24 +183,24 @@ FetchResult Fetch(const Endpoint& endpoint, const QString& url, const QString& s
     result.transfer = DownloadToFile(endpoint, url, scratch, watch);
     if (!result.transfer.ok()) {
         QFile::remove(scratch);
-        result.status = FetchResult::TransferFailed;
+        result.status = FetchResult::Status::TransferFailed;
         result.message = result.transfer.message;
         return result;
     }
     QFile file(scratch);
     if (!file.exists()) {
-        result.status = FetchResult::NoAnswerFile;
+        result.status = FetchResult::Status::NoAnswerFile;
         result.message = QStringLiteral("no answer file %1").arg(QDir::toNativeSeparators(scratch));
         return result;
     }
     if (file.open(QIODevice::ReadOnly)) {
         result.body = file.readAll();
         if (file.error() == QFileDevice::NoError)
-            result.status = FetchResult::Fetched;
+            result.status = FetchResult::Status::Fetched;
         file.close();
     }
-    if (result.status != FetchResult::Fetched) {
-        result.status = FetchResult::Unreadable;
+    if (result.status != FetchResult::Status::Fetched) {
+        result.status = FetchResult::Status::Unreadable;
         result.body.clear();
         result.message = QStringLiteral("cannot read the answer file %1: %2")
                              .arg(QDir::toNativeSeparators(scratch), file.errorString());

@@ -41,12 +41,12 @@ TransferStatus DownloadToFile(const Endpoint& endpoint, const QString& url, cons
 
 // The answer to one service request.
 struct FetchResult {
-    enum Status {
+    enum class Status {
         Fetched,        // body holds the answer (possibly empty)
         TransferFailed, // transfer says why
         NoAnswerFile,   // the transfer succeeded but its file was gone when it was to be read
         Unreadable,     // the file could not be read; message says why
-    } status = TransferFailed;
+    } status = Status::TransferFailed;
     TransferStatus transfer;
     QByteArray body;
     QString message; // why, when status is not Fetched (the transfer's message for TransferFailed)

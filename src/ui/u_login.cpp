@@ -290,21 +290,21 @@ void Tfrm_login::FinishLogin(const server::LoginExchangeResult& r, const TCUST_I
     JCUST = rec;
     if (!r.problem.isEmpty())
         ui::LogError(QStringLiteral("btn_loginClick"), r.problem);
-    if (r.outcome != server::LoginExchangeResult::NoAnswer) {
+    if (r.outcome != server::LoginExchangeResult::Outcome::NoAnswer) {
         m_answerLines = r.lines;
         Memo1->setPlainText(m_answerLines.join(QLatin1Char('\n')));
     }
     switch (r.outcome) {
-    case server::LoginExchangeResult::NoAnswer:
+    case server::LoginExchangeResult::Outcome::NoAnswer:
         mess_panel->setText(server::ServerProblemText());
         SetControlsEnabled(true);
         edit_id->setFocus();
         return;
-    case server::LoginExchangeResult::EmptyAnswer:
+    case server::LoginExchangeResult::Outcome::EmptyAnswer:
         mess_panel->setText(server::ServerProblemText());
         SetControlsEnabled(true);
         return;
-    case server::LoginExchangeResult::ErrorAnswer:
+    case server::LoginExchangeResult::Outcome::ErrorAnswer:
         mess_panel->setText(r.statusText);
         ui::ShowMessage(this, server::LoginErrorMessage(r.errorKind), server::NoticeCaption(), ui::Icon::Warning);
         if (r.errorKind == server::LoginErrorKind::ApplyFirst)
@@ -312,7 +312,7 @@ void Tfrm_login::FinishLogin(const server::LoginExchangeResult& r, const TCUST_I
         SetControlsEnabled(true);
         edit_id->setFocus();
         return;
-    case server::LoginExchangeResult::LoggedIn:
+    case server::LoginExchangeResult::Outcome::LoggedIn:
         mess_panel->setText(r.statusText);
         SetControlsEnabled(true);
         done(mrYes);

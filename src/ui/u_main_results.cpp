@@ -61,7 +61,7 @@ void Tfrm_main::RecommendationSent(const server::RecommendSendResult& sent, std:
     if (error)
         return ui::ReportException(this, QStringLiteral("SendRecommendation"), error);
     // Nobody is told; the reason is kept.
-    if (sent.status == server::RecommendSendResult::Failed)
+    if (sent.status == server::RecommendSendResult::Status::Failed)
         ui::LogError(QStringLiteral("SendRecommendation"), sent.transfer.message, m_clock);
 }
 

@@ -86,7 +86,7 @@ TEST_F(ExchangeFaults, LoginTransportFaults)
         TCUST_INFO rec = Member();
         const server::LoginExchangeResult r =
             server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
-        EXPECT_EQ(r.outcome, server::LoginExchangeResult::NoAnswer);
+        EXPECT_EQ(r.outcome, server::LoginExchangeResult::Outcome::NoAnswer);
         EXPECT_NE(r.transfer.curlCode, 0);
         EXPECT_FALSE(r.problem.isEmpty());
         EXPECT_EQ(r.statusText, server::ServerProblemText());
@@ -103,7 +103,7 @@ TEST_F(ExchangeFaults, LoginAnswerThatIsNotHexadecimal)
     TCUST_INFO rec = Member();
     const server::LoginExchangeResult r =
         server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
-    EXPECT_EQ(r.outcome, server::LoginExchangeResult::LoggedIn);
+    EXPECT_EQ(r.outcome, server::LoginExchangeResult::Outcome::LoggedIn);
     EXPECT_EQ(r.statusText, QStringLiteral("ZZ12NOT-HEX"));
     TCUST_INFO expected = Member();
     session::ApplyLoginDefaults(expected);
@@ -121,11 +121,11 @@ TEST_F(ExchangeFaults, RecommendGetFaults)
         server::RecommendGetResult::Status status;
     };
     const Row rows[] = {
-        {Fault::Hang, true, server::RecommendGetResult::DownloadFailed},
-        {Fault::Truncated, true, server::RecommendGetResult::DownloadFailed},
-        {Fault::Oversized, true, server::RecommendGetResult::DownloadFailed},
-        {Fault::SlowTrickle, true, server::RecommendGetResult::DownloadFailed},
-        {Fault::NonHex, false, server::RecommendGetResult::Answered},
+        {Fault::Hang, true, server::RecommendGetResult::Status::DownloadFailed},
+        {Fault::Truncated, true, server::RecommendGetResult::Status::DownloadFailed},
+        {Fault::Oversized, true, server::RecommendGetResult::Status::DownloadFailed},
+        {Fault::SlowTrickle, true, server::RecommendGetResult::Status::DownloadFailed},
+        {Fault::NonHex, false, server::RecommendGetResult::Status::Answered},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.fault));
@@ -138,7 +138,7 @@ TEST_F(ExchangeFaults, RecommendGetFaults)
     }
     m_service.stop();
     const server::RecommendGetResult refused = server::GetRecommendation(endpoint(), Member());
-    EXPECT_EQ(refused.status, server::RecommendGetResult::DownloadFailed);
+    EXPECT_EQ(refused.status, server::RecommendGetResult::Status::DownloadFailed);
     EXPECT_TRUE(Left().isEmpty());
 }
 
@@ -165,7 +165,7 @@ TEST_F(ExchangeFaults, RecommendSendThatHangsIsSilentAndEmptiesTheMemo)
     SetFault(Endpoint::RecommendSend, Fault::Hang);
     QStringList memo{QStringLiteral("01,02,03,04,05,06")};
     EXPECT_EQ(server::SendRecommendation(endpoint(), Member(), true, true, memo).status,
-              server::RecommendSendResult::Failed);
+              server::RecommendSendResult::Status::Failed);
     EXPECT_TRUE(memo.isEmpty());
     EXPECT_TRUE(Left().isEmpty());
 }
@@ -179,7 +179,7 @@ TEST_F(ExchangeFaults, FullDiskDuringTheDownload)
     TCUST_INFO rec = Member();
     const server::LoginExchangeResult login =
         server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
-    EXPECT_EQ(login.outcome, server::LoginExchangeResult::NoAnswer);
+    EXPECT_EQ(login.outcome, server::LoginExchangeResult::Outcome::NoAnswer);
     EXPECT_EQ(login.statusText, server::ServerProblemText());
     EXPECT_EQ(rec, Member());
     EXPECT_TRUE(Left().isEmpty());
@@ -197,17 +197,17 @@ TEST_F(ExchangeFaults, ProgramFolderThatCannotHoldTheScratchFiles)
     TCUST_INFO rec = Member();
     const server::LoginExchangeResult login =
         server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
-    EXPECT_EQ(login.outcome, server::LoginExchangeResult::NoAnswer);
+    EXPECT_EQ(login.outcome, server::LoginExchangeResult::Outcome::NoAnswer);
     EXPECT_EQ(login.statusText, server::ServerProblemText());
     EXPECT_EQ(rec, Member());
 
     EXPECT_EQ(server::DownloadPackage(endpoint(), 7).status, server::PackageDownload::Status::DownloadFailed);
     const server::RecommendGetResult g = server::GetRecommendation(endpoint(), Member());
     EXPECT_TRUE(g.ShowsServerProblem());
-    EXPECT_EQ(g.status, server::RecommendGetResult::DownloadFailed);
+    EXPECT_EQ(g.status, server::RecommendGetResult::Status::DownloadFailed);
     QStringList memo{QStringLiteral("01,02,03,04,05,06")};
     EXPECT_EQ(server::SendRecommendation(endpoint(), Member(), true, true, memo).status,
-              server::RecommendSendResult::Failed);
+              server::RecommendSendResult::Status::Failed);
     EXPECT_TRUE(memo.isEmpty());
     EXPECT_EQ(Left(), QStringList{QStringLiteral("not-a-folder")});
 }
@@ -221,10 +221,11 @@ TEST_F(ExchangeFaults, ScratchNameTakenByAFolder)
     TCUST_INFO rec = Member();
     const server::LoginExchangeResult login =
         server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
-    EXPECT_EQ(login.outcome, server::LoginExchangeResult::NoAnswer);
+    EXPECT_EQ(login.outcome, server::LoginExchangeResult::Outcome::NoAnswer);
     EXPECT_EQ(rec, Member());
     EXPECT_EQ(server::DownloadPackage(endpoint(), 7).status, server::PackageDownload::Status::DownloadFailed);
-    EXPECT_EQ(server::GetRecommendation(endpoint(), Member()).status, server::RecommendGetResult::DownloadFailed);
+    EXPECT_EQ(server::GetRecommendation(endpoint(), Member()).status,
+              server::RecommendGetResult::Status::DownloadFailed);
     EXPECT_EQ(Left(), (QStringList{QStringLiteral("get.tmp"), QStringLiteral("temp.mst"), QStringLiteral("temp.tmp")}));
 }
 
@@ -237,7 +238,7 @@ TEST_F(ExchangeFaults, ReadOnlyProgramFolder)
     const server::RecommendGetResult g = server::GetRecommendation(endpoint(), Member());
     ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
     EXPECT_EQ(p.status, server::PackageDownload::Status::DownloadFailed);
-    EXPECT_EQ(g.status, server::RecommendGetResult::DownloadFailed);
+    EXPECT_EQ(g.status, server::RecommendGetResult::Status::DownloadFailed);
     EXPECT_TRUE(Left().isEmpty());
 }
 

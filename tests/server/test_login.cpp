@@ -302,12 +302,13 @@ TEST_F(AnswerFile, DecodingAndLineEnds)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        QStringList lines{QStringLiteral("stale")};
-        EXPECT_TRUE(ReadAnswerFile(Write(r.bytes), lines));
-        EXPECT_EQ(lines, r.lines);
+        const auto lines = ReadAnswerFile(Write(r.bytes));
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(*lines, r.lines);
     }
-    QStringList lines;
-    EXPECT_FALSE(ReadAnswerFile(m_dir.filePath(QStringLiteral("missing")), lines));
+    const auto missing = ReadAnswerFile(m_dir.filePath(QStringLiteral("missing")));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.text().contains(QStringLiteral("missing")));
     EXPECT_TRUE(ReadAnswerFileLines(m_dir.filePath(QStringLiteral("missing"))).isEmpty());
 }
 
@@ -351,7 +352,7 @@ TEST_F(LoginExchange, SuccessFillsTheRecordAndDeletesTheScratchFile)
     TCUST_INFO rec;
     rec.key_crc = 0x00ABCDEF;
     const LoginExchangeResult r = Run(rec);
-    EXPECT_EQ(r.outcome, LoginExchangeResult::LoggedIn);
+    EXPECT_EQ(r.outcome, LoginExchangeResult::Outcome::LoggedIn);
     EXPECT_EQ(rec.level, 5);
     EXPECT_EQ(rec.cut_lotto_no, 1090);
     EXPECT_EQ(rec.login_id, QStringLiteral("hong"));
@@ -373,9 +374,9 @@ TEST_F(LoginExchange, OutcomesOfFailedAndRefusedLogins)
         bool defaultsWritten;
     };
     const Row rows[] = {
-        {"server error", 500, "oops", LoginExchangeResult::NoAnswer, ServerProblemText(), false},
-        {"empty answer", 200, "", LoginExchangeResult::EmptyAnswer, ServerProblemText(), true},
-        {"wrong password", 200, "ERROR:비밀번호가 틀립니다\n", LoginExchangeResult::ErrorAnswer,
+        {"server error", 500, "oops", LoginExchangeResult::Outcome::NoAnswer, ServerProblemText(), false},
+        {"empty answer", 200, "", LoginExchangeResult::Outcome::EmptyAnswer, ServerProblemText(), true},
+        {"wrong password", 200, "ERROR:비밀번호가 틀립니다\n", LoginExchangeResult::Outcome::ErrorAnswer,
          QStringLiteral("비밀번호가 틀립니다"), true},
     };
     for (const Row& r : rows) {
@@ -402,7 +403,7 @@ TEST_F(LoginExchange, ErrorAnswerInTheKoreanCodePage)
     m_body = kWithdrawnCp949.toStdString() + "\r\n";
     TCUST_INFO rec;
     const LoginExchangeResult r = Run(rec);
-    EXPECT_EQ(r.outcome, LoginExchangeResult::ErrorAnswer);
+    EXPECT_EQ(r.outcome, LoginExchangeResult::Outcome::ErrorAnswer);
     EXPECT_EQ(r.statusText, QStringLiteral("똠방각하님은 탈퇴한 회원입니다."));
     EXPECT_EQ(r.errorKind, LoginErrorKind::WrongPassword);
     EXPECT_EQ(LoginErrorMessage(r.errorKind), QStringLiteral("가입된 회원이 아니거나 패스워드가 틀립니다."));
@@ -414,8 +415,8 @@ TEST_F(LoginExchange, RefusedConnectionIsAServerProblem)
     m_server.Stop();
     TCUST_INFO rec;
     const LoginExchangeResult r = RunLoginExchange(endpoint(), QStringLiteral("a"), QStringLiteral("b"), rec);
-    EXPECT_EQ(r.outcome, LoginExchangeResult::NoAnswer);
-    EXPECT_EQ(r.fetch, FetchResult::TransferFailed);
+    EXPECT_EQ(r.outcome, LoginExchangeResult::Outcome::NoAnswer);
+    EXPECT_EQ(r.fetch, FetchResult::Status::TransferFailed);
     EXPECT_FALSE(r.transfer.ok());
     EXPECT_NE(r.transfer.curlCode, 0);
     EXPECT_EQ(r.transfer.httpStatus, 0);

@@ -109,13 +109,13 @@ TEST_F(RecommendExchange, GetReadsTheFirstLine)
         RecommendGetResult::Status st;
     };
     const Row rows[] = {
-        {"a count", 200, "12\nignored\n", false, 12, RecommendGetResult::Answered},
-        {"zero", 200, "0", false, 0, RecommendGetResult::Answered},
-        {"not an integer", 200, "many\n", false, 0, RecommendGetResult::Answered},
-        {"hexadecimal is not a decimal integer", 200, "0x20\n", false, 0, RecommendGetResult::Answered},
-        {"a plus sign is not a decimal integer", 200, "+12\n", false, 0, RecommendGetResult::Answered},
-        {"empty answer", 200, "", true, 0, RecommendGetResult::AnswerUnreadable},
-        {"server error", 500, "12", true, 0, RecommendGetResult::DownloadFailed},
+        {"a count", 200, "12\nignored\n", false, 12, RecommendGetResult::Status::Answered},
+        {"zero", 200, "0", false, 0, RecommendGetResult::Status::Answered},
+        {"not an integer", 200, "many\n", false, 0, RecommendGetResult::Status::Answered},
+        {"hexadecimal is not a decimal integer", 200, "0x20\n", false, 0, RecommendGetResult::Status::Answered},
+        {"a plus sign is not a decimal integer", 200, "+12\n", false, 0, RecommendGetResult::Status::Answered},
+        {"empty answer", 200, "", true, 0, RecommendGetResult::Status::AnswerUnreadable},
+        {"server error", 500, "12", true, 0, RecommendGetResult::Status::DownloadFailed},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -126,7 +126,7 @@ TEST_F(RecommendExchange, GetReadsTheFirstLine)
         EXPECT_EQ(g.recno, r.recno);
         EXPECT_EQ(g.status, r.st);
         EXPECT_EQ(g.transfer.httpStatus, r.status);
-        EXPECT_EQ(g.problem.isEmpty(), g.status == RecommendGetResult::Answered);
+        EXPECT_EQ(g.problem.isEmpty(), g.status == RecommendGetResult::Status::Answered);
         EXPECT_FALSE(ScratchExists());
     }
     EXPECT_EQ(m_server.lastPath, "//recommend_get.php");
@@ -136,7 +136,7 @@ TEST_F(RecommendExchange, GetReadsTheFirstLine)
 TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults)
 {
     QStringList memo = kShown;
-    EXPECT_EQ(SendRecommendation(endpoint(), Member(), true, true, memo).status, RecommendSendResult::Sent);
+    EXPECT_EQ(SendRecommendation(endpoint(), Member(), true, true, memo).status, RecommendSendResult::Status::Sent);
     EXPECT_TRUE(memo.isEmpty());
     EXPECT_EQ(m_server.lastKey, "hong|5|1090|01,02,03,04,05,06/07,08,09,10,11,12/40,41,42,43,44,45");
     EXPECT_FALSE(ScratchExists());
@@ -145,7 +145,7 @@ TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults)
     TCUST_INFO odd = Member();
     odd.login_id = QStringLiteral("a#b&c+d");
     memo = QStringList{};
-    EXPECT_EQ(SendRecommendation(endpoint(), odd, true, true, memo).status, RecommendSendResult::Sent);
+    EXPECT_EQ(SendRecommendation(endpoint(), odd, true, true, memo).status, RecommendSendResult::Status::Sent);
     EXPECT_EQ(m_server.lastKey, "a#b&c+d|5|1090|");
 
     struct Row {
@@ -168,7 +168,8 @@ TEST_F(RecommendExchange, SendReportsTheExactListOnlyForPackageResults)
         m.file_id = r.fileId;
         m.recommend_recno = r.recno;
         memo = kShown;
-        EXPECT_EQ(SendRecommendation(endpoint(), m, r.loaded, r.flag, memo).status, RecommendSendResult::NotReported);
+        EXPECT_EQ(SendRecommendation(endpoint(), m, r.loaded, r.flag, memo).status,
+                  RecommendSendResult::Status::NotReported);
         EXPECT_EQ(memo, kShown);
     }
     EXPECT_EQ(m_server.hits, hits);
@@ -179,7 +180,7 @@ TEST_F(RecommendExchange, SendFailureIsSilentAndTheMemoIsEmptied)
     m_status = 500;
     QStringList memo = kShown;
     const RecommendSendResult sent = SendRecommendation(endpoint(), Member(), true, true, memo);
-    EXPECT_EQ(sent.status, RecommendSendResult::Failed);
+    EXPECT_EQ(sent.status, RecommendSendResult::Status::Failed);
     EXPECT_EQ(sent.transfer.httpStatus, 500);
     EXPECT_TRUE(memo.isEmpty());
     EXPECT_FALSE(ScratchExists());

@@ -125,7 +125,7 @@ TEST_F(ServiceTest, LoginAnswersFillTheRecord)
 {
     server::LoginExchangeResult r;
     TCUST_INFO rec = login(QStringLiteral("full5"), QStringLiteral("pass5"), &r);
-    EXPECT_EQ(r.outcome, server::LoginExchangeResult::LoggedIn);
+    EXPECT_EQ(r.outcome, server::LoginExchangeResult::Outcome::LoggedIn);
     EXPECT_EQ(rec.nickname, S("전문회원"));
     EXPECT_EQ(rec.level, 5);
     EXPECT_EQ(rec.file_id, 8);
@@ -134,7 +134,7 @@ TEST_F(ServiceTest, LoginAnswersFillTheRecord)
     EXPECT_FALSE(QFile::exists(file("temp.tmp")));
 
     rec = login(QStringLiteral("gone"), QStringLiteral("gone1"), &r);
-    EXPECT_EQ(r.outcome, server::LoginExchangeResult::ErrorAnswer);
+    EXPECT_EQ(r.outcome, server::LoginExchangeResult::Outcome::ErrorAnswer);
     EXPECT_EQ(r.errorKind, server::LoginErrorKind::WrongPassword);
 }
 
@@ -145,11 +145,11 @@ TEST_F(ServiceTest, WrongChecksumIsRefused)
     rec.key_crc = 0x12345679u;
     server::LoginExchangeResult r =
         server::RunLoginExchange(endpoint(), QStringLiteral("cond3"), QStringLiteral("pass3"), rec);
-    EXPECT_EQ(r.outcome, server::LoginExchangeResult::ErrorAnswer);
+    EXPECT_EQ(r.outcome, server::LoginExchangeResult::Outcome::ErrorAnswer);
     EXPECT_TRUE(r.statusText.contains(S("접근이")));
     rec.key_crc = 0x12345678u;
     r = server::RunLoginExchange(endpoint(), QStringLiteral("cond3"), QStringLiteral("pass3"), rec);
-    EXPECT_EQ(r.outcome, server::LoginExchangeResult::LoggedIn);
+    EXPECT_EQ(r.outcome, server::LoginExchangeResult::Outcome::LoggedIn);
     EXPECT_EQ(m_service.loginRequests().constLast(), QStringLiteral("cond3|pass3|12345678"));
 }
 
@@ -196,7 +196,7 @@ TEST_F(ServiceTest, RecommendGetCounts)
     TCUST_INFO rec;
     rec.recommend_johap_no = 12;
     server::RecommendGetResult r = server::GetRecommendation(endpoint(), rec);
-    EXPECT_EQ(r.status, server::RecommendGetResult::Answered);
+    EXPECT_EQ(r.status, server::RecommendGetResult::Status::Answered);
     EXPECT_EQ(r.recno, 50);
     m_service.setRecommendCount(12, 0);
     EXPECT_EQ(server::GetRecommendation(endpoint(), rec).recno, 0);
@@ -215,7 +215,8 @@ TEST_F(ServiceTest, RecommendSendIsRecordedWithTheExactValues)
     rec.cut_lotto_no = 1101;
     QStringList shown{QStringLiteral("01,02,03,04,05,06"), QStringLiteral("07,08,09,10,11,12"),
                       QStringLiteral("40,41,42,43,44,45")};
-    EXPECT_EQ(server::SendRecommendation(endpoint(), rec, true, true, shown).status, server::RecommendSendResult::Sent);
+    EXPECT_EQ(server::SendRecommendation(endpoint(), rec, true, true, shown).status,
+              server::RecommendSendResult::Status::Sent);
     EXPECT_TRUE(shown.isEmpty());
     const std::vector<service::RecommendReport> reports = m_service.recommendReports();
     ASSERT_EQ(reports.size(), 1u);
