@@ -24,6 +24,7 @@
 #include <numeric>
 #include <queue>
 #include <thread>
+#include <tuple>
 
 namespace wheels {
 
@@ -143,6 +144,52 @@ public:
         RemoveLine(best);
     }
 
+    // Drops lines, each time the one that alone keeps the fewest sets (ties at random), until
+    // `target` are left or stop() says so (asked every few drops); save() is called whenever the
+    // lines left still keep every set. A line's count of sets it alone keeps only grows as others
+    // go, so the counts sit in a heap and only the smallest is counted again before each drop.
+    template <typename Stop, typename Save> void DropDownTo(int target, Stop&& stop, Save&& save)
+    {
+        const std::size_t n = m_lines.size();
+        if (static_cast<int>(n) <= target)
+            return;
+        auto alone = [&](std::size_t j) {
+            std::uint64_t count = 0;
+            ForEachKept(m_lines[j], [&](std::uint32_t set, std::uint64_t) { count += m_count[set] == 1; });
+            return count;
+        };
+        using Entry = std::tuple<std::uint64_t, std::uint64_t, std::size_t>; // alone, tie, line
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> heap;
+        for (std::size_t j = 0; j < n; ++j)
+            heap.emplace(alone(j), m_rng.Next(), j);
+        std::vector<char> dead(n, 0);
+        std::size_t live = n;
+        while (static_cast<int>(live) > target && live > 1 && !heap.empty()) {
+            if (live % 16 == 0 && stop())
+                break;
+            const auto [was, tie, j] = heap.top();
+            heap.pop();
+            const std::uint64_t now = alone(j);
+            if (now > was && !heap.empty() && now > std::get<0>(heap.top())) {
+                heap.emplace(now, tie, j);
+                continue;
+            }
+            ForEachKept(m_lines[j], [&](std::uint32_t set, std::uint64_t) {
+                if (--m_count[set] == 0)
+                    Uncover(set);
+            });
+            dead[j] = 1;
+            --live;
+            if (Cost() == 0) {
+                Compact(dead);
+                save();
+                DropDownTo(target, stop, save);
+                return;
+            }
+        }
+        Compact(dead);
+    }
+
     // A first wheel: for a random uncovered set S, the line S plus fill elements, each chosen as
     // the swap that keeps the most uncovered sets. Returns false when stopped.
     template <typename Stop> bool Greedy(Stop&& stop)
@@ -248,15 +295,26 @@ public:
         int meet = -1;
         for (const LineState& line : m_lines)
             meet = std::max(meet, std::min(std::popcount(line.mask & setMask), m_s.t - 1));
+        // Every such line when the swaps are cheap to weigh (coverings); with many sets per swap
+        // (m > t on a large pool) a few of them at random, so that a move stays short.
+        m_near.clear();
+        for (std::size_t j = 0; j < m_lines.size(); ++j)
+            if (std::min(std::popcount(m_lines[j].mask & setMask), m_s.t - 1) == meet)
+                m_near.push_back(static_cast<std::uint32_t>(j));
+        const std::uint64_t perLine = 2 * static_cast<std::uint64_t>(m_s.b) * m_t.diffA.size() * m_t.diffR.size();
+        const std::size_t most = static_cast<std::size_t>(std::max<std::uint64_t>(1, kMoveWork / perLine));
+        if (m_near.size() > most) {
+            for (std::size_t i = 0; i < most; ++i)
+                std::swap(m_near[i], m_near[i + m_rng.Below(m_near.size() - i)]);
+            m_near.resize(most);
+        }
         std::size_t bestJ = 0;
         int bestSlot = -1;
         std::uint8_t bestY = 0;
         long bestDelta = std::numeric_limits<long>::max();
         std::size_t ties = 0;
-        for (std::size_t j = 0; j < m_lines.size(); ++j) {
+        for (const std::uint32_t j : m_near) {
             const LineState& line = m_lines[j];
-            if (std::min(std::popcount(line.mask & setMask), m_s.t - 1) != meet)
-                continue;
             std::uint8_t ins[6];
             int nIns = 0;
             for (int i = 0; i < m_s.m; ++i)
@@ -362,6 +420,26 @@ public:
 
 private:
     static constexpr std::uint64_t kTabuMoves = 3;
+    static constexpr std::uint64_t kMoveWork = std::uint64_t{1} << 16; // sets weighed per move, about
+
+    // Removes the lines marked dead (their sets already uncounted), keeping the others' order.
+    void Compact(const std::vector<char>& dead)
+    {
+        const std::size_t v = static_cast<std::size_t>(m_s.v);
+        std::size_t to = 0;
+        for (std::size_t j = 0; j < m_lines.size(); ++j) {
+            if (dead[j])
+                continue;
+            if (to != j) {
+                m_lines[to] = m_lines[j];
+                std::copy_n(m_tabu.begin() + static_cast<std::ptrdiff_t>(j * v), v,
+                            m_tabu.begin() + static_cast<std::ptrdiff_t>(to * v));
+            }
+            ++to;
+        }
+        m_lines.resize(to);
+        m_tabu.resize(to * v);
+    }
     static constexpr std::uint32_t kMaxWeight = std::uint32_t{1} << 30;
 
     static void Put(LineState& line, int slot, std::uint8_t x)
@@ -469,6 +547,7 @@ private:
     std::vector<std::uint32_t> m_weight; // a set's weight in a move's cost: 1, or more in the weighted search
     std::vector<std::uint64_t> m_tabu;   // line * v + element: the move before which it may not come back
     std::uint64_t m_moves = 0;
+    std::vector<std::uint32_t> m_near; // the lines a move looks at
 };
 
 // The barrier's step between epochs (it must not throw).
@@ -554,10 +633,8 @@ void RunWorker(Worker& w, Course& course, std::barrier<Between>& sync, const Tab
     while (!course.stop) {
         // Lines this worker works at: one fewer than the smallest wheel found by any worker.
         if (!w.done && !w.idle && !course.stopNow.load()) {
-            while (c.Lines() > course.target && c.Lines() > 1) {
-                saveIfKept();
-                c.DropLine();
-            }
+            saveIfKept();
+            c.DropDownTo(course.target, stopCheck, saveIfKept);
             std::uint64_t epochEnd = c.work + kEpochWork;
             if (budget.steps > 0)
                 epochEnd = std::min(epochEnd, budget.steps);
@@ -573,7 +650,7 @@ void RunWorker(Worker& w, Course& course, std::barrier<Between>& sync, const Tab
                     break;
                 if (c.Cost() == 0) {
                     saveIfKept();
-                    if (w.done || c.Lines() <= 1)
+                    if (w.done || c.Lines() <= 1 || stopCheck())
                         break;
                     c.DropLine();
                     continue;
@@ -790,8 +867,8 @@ WheelOutcome GenerateWheel(const WheelRequest& request, const WheelBudget& budge
         std::size_t cost = std::numeric_limits<std::size_t>::max();
         for (const auto& w : workers) {
             if (request.maxLines > 0) {
-                while (w->cover.Lines() > request.maxLines)
-                    w->cover.DropLine();
+                w->cover.DropDownTo(
+                    request.maxLines, [] { return false; }, [] {});
                 if (w->cover.Cost() < w->partialCost) {
                     w->partialCost = w->cover.Cost();
                     w->partial = w->cover.LinesHeld();
