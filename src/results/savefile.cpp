@@ -1,5 +1,7 @@
 #include "savefile.h"
 
+#include "atomicfile.h"
+
 namespace results {
 
 std::string SavedFileText(const std::vector<std::string>& lines)
@@ -14,6 +16,14 @@ std::string SavedFileText(const std::vector<std::string>& lines)
             out += "\r\n";
     }
     return out;
+}
+
+base::Expected<void> WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::string error;
+    if (!files::WriteFileAtomically(path, bytes, &error))
+        return base::Fail(std::move(error));
+    return {};
 }
 
 } // namespace results

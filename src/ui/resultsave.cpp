@@ -34,9 +34,10 @@ void ResultSave::save(const QStringList& shown, const std::function<void(const Q
         held.removeLast(); // the last line's end
     scratch(held);
 
-    std::string error;
-    if (!results::WriteFileAtomically(std::filesystem::path(fileName.toStdU16String()), bytes, &error)) {
-        ReportError(m_parent, QStringLiteral("btn_saveClick"), QString::fromStdString(error), m_clock);
+    const base::Expected<void> written =
+        results::WriteFileAtomically(std::filesystem::path(fileName.toStdU16String()), bytes);
+    if (!written) {
+        ReportError(m_parent, QStringLiteral("btn_saveClick"), QString::fromStdString(written.text()), m_clock);
         return;
     }
     scratch({});

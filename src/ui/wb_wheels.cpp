@@ -542,10 +542,10 @@ void WbWheelsPage::saveText()
     std::vector<std::string> lines;
     for (const wheels::Line& line : m_result.lines)
         lines.push_back(LineText(line).toStdString());
-    std::string error;
-    if (!results::WriteFileAtomically(std::filesystem::path(path.toStdU16String()), results::SavedFileText(lines),
-                                      &error))
-        ShowMessage(this, QStringLiteral("파일을 저장하지 못했습니다.\n%1\n%2").arg(path, U8(error)),
+    const base::Expected<void> written =
+        results::WriteFileAtomically(std::filesystem::path(path.toStdU16String()), results::SavedFileText(lines));
+    if (!written)
+        ShowMessage(this, QStringLiteral("파일을 저장하지 못했습니다.\n%1\n%2").arg(path, U8(written.text())),
                     QStringLiteral("오류"), Icon::Error);
 }
 

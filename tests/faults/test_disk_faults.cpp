@@ -146,25 +146,27 @@ TEST(SavedResultFileFaults, FailedWritesLeaveTheOldFileAndNoTemporaryFile)
     const std::string bigger(4096, '7');
     ASSERT_TRUE(WriteAll(target, old));
 
-    std::string error;
     {
         FileSizeLimit full(1024);
         ASSERT_TRUE(full.ok());
-        EXPECT_FALSE(results::WriteFileAtomically(std::filesystem::path(target.toStdString()), bigger, &error));
+        const base::Expected<void> written =
+            results::WriteFileAtomically(std::filesystem::path(target.toStdString()), bigger);
+        ASSERT_FALSE(written);
+        EXPECT_FALSE(written.text().empty());
     }
-    EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadAll(target), old);
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("result.txt")});
 
     // A folder in place of the file, and a path through a file: refused, nothing left behind.
     const QString folderTarget = dir.filePath(QStringLiteral("folder.txt"));
     ASSERT_TRUE(QDir().mkdir(folderTarget));
-    error.clear();
-    EXPECT_FALSE(results::WriteFileAtomically(std::filesystem::path(folderTarget.toStdString()), bigger, &error));
-    EXPECT_FALSE(error.empty());
+    const base::Expected<void> intoFolder =
+        results::WriteFileAtomically(std::filesystem::path(folderTarget.toStdString()), bigger);
+    ASSERT_FALSE(intoFolder);
+    EXPECT_FALSE(intoFolder.text().empty());
     EXPECT_TRUE(QFileInfo(folderTarget).isDir());
     EXPECT_FALSE(results::WriteFileAtomically(
-        std::filesystem::path(QString(target + QStringLiteral("/x.txt")).toStdString()), bigger, &error));
+        std::filesystem::path(QString(target + QStringLiteral("/x.txt")).toStdString()), bigger));
     EXPECT_EQ(Entries(dir.path()), (QStringList{QStringLiteral("folder.txt"), QStringLiteral("result.txt")}));
     EXPECT_EQ(ReadAll(target), old);
 }

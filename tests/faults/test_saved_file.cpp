@@ -56,10 +56,11 @@ int AsOrdinaryUser(const std::function<int()>& body)
 
 int Save(const QString& path, const std::string& bytes)
 {
-    std::string error;
-    if (results::WriteFileAtomically(std::filesystem::path(QFile::encodeName(path).toStdString()), bytes, &error))
+    const base::Expected<void> written =
+        results::WriteFileAtomically(std::filesystem::path(QFile::encodeName(path).toStdString()), bytes);
+    if (written)
         return kSaved;
-    return error.empty() ? kRefusedSilently : kRefused;
+    return written.text().empty() ? kRefusedSilently : kRefused;
 }
 
 int SaveAsOrdinaryUser(const QString& path, const std::string& bytes, rlim_t sizeLimit = RLIM_INFINITY)

@@ -345,12 +345,12 @@ TEST(SavedFile, WriteCreatesAndReplaces)
 {
     TempDir dir;
     const fs::path target = dir.path() / "out.txt";
-    std::string error;
-    ASSERT_TRUE(results::WriteFileAtomically(target, "first\r\n", &error)) << error;
-    EXPECT_EQ(ReadBytes(target), "first\r\n");
-    ASSERT_TRUE(results::WriteFileAtomically(target, "02\r\n", &error)) << error;
-    EXPECT_EQ(ReadBytes(target), "02\r\n");
-    ASSERT_TRUE(results::WriteFileAtomically(target, "", &error)) << error;
+    for (const std::string bytes : {"first\r\n", "02\r\n"}) {
+        const base::Expected<void> written = results::WriteFileAtomically(target, bytes);
+        ASSERT_TRUE(written) << written.text();
+        EXPECT_EQ(ReadBytes(target), bytes);
+    }
+    ASSERT_TRUE(results::WriteFileAtomically(target, ""));
     EXPECT_EQ(fs::file_size(target), 0u);
     // Only the target is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
@@ -359,10 +359,10 @@ TEST(SavedFile, WriteCreatesAndReplaces)
 TEST(SavedFile, FailedWriteReportsAndLeavesNothingBehind)
 {
     TempDir dir;
-    std::string error;
     // A folder that does not exist.
-    EXPECT_FALSE(results::WriteFileAtomically(dir.path() / "missing" / "out.txt", "x\r\n", &error));
-    EXPECT_FALSE(error.empty());
+    const base::Expected<void> missing = results::WriteFileAtomically(dir.path() / "missing" / "out.txt", "x\r\n");
+    ASSERT_FALSE(missing);
+    EXPECT_FALSE(missing.text().empty());
 
     // A target that cannot be replaced by a file (a non-empty folder): it stays as it was, and the
     // temporary file is removed.
@@ -371,9 +371,9 @@ TEST(SavedFile, FailedWriteReportsAndLeavesNothingBehind)
     {
         std::ofstream(blocked / "keep") << "good";
     }
-    error.clear();
-    EXPECT_FALSE(results::WriteFileAtomically(blocked, "x\r\n", &error));
-    EXPECT_FALSE(error.empty());
+    const base::Expected<void> replaced = results::WriteFileAtomically(blocked, "x\r\n");
+    ASSERT_FALSE(replaced);
+    EXPECT_FALSE(replaced.text().empty());
     EXPECT_EQ(ReadBytes(blocked / "keep"), "good");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }

@@ -475,10 +475,11 @@ int Draws(int argc, char**)
 
 void WriteOut(const std::string& path, const QByteArray& bytes)
 {
-    std::string error;
-    if (!results::WriteFileAtomically(std::filesystem::path(Local(path).toStdU16String()),
-                                      std::string(bytes.constData(), static_cast<size_t>(bytes.size())), &error))
-        throw BadInput{error};
+    const base::Expected<void> written =
+        results::WriteFileAtomically(std::filesystem::path(Local(path).toStdU16String()),
+                                     std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (!written)
+        throw BadInput{written.text()};
 }
 
 int Unpack(int argc, char** argv)
