@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         const bool ok = written.ok();
         if (ok && *written != *length)
             std::abort();
-        if (!ok && written.text().empty())
+        if (!ok && written.reason().empty())
             std::abort();
 
         // The same block as a package file.

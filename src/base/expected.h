@@ -1,10 +1,13 @@
 #pragma once
-// The one error shape at module boundaries: a value, or why there is none. The failure carries
-// one text, `text`, in the form the module's callers show (QString where the texts are UTF-16,
-// UTF-8 std::string in the libraries without Qt): the member-facing Korean text where the module
-// words one, otherwise the reason the caller writes into error.log beside a fixed text of its own.
-// A module documents which, once, in its header. C++20 has no std::expected; this is the part of it
-// we use.
+// The one error shape at module boundaries: a value, or why there is none. A failure carries two
+// texts, in the string type of its module (QString where the texts are UTF-16, UTF-8 std::string in
+// the libraries without Qt):
+// - `text`, the one member-facing text: Korean, shown as it is; empty where the module words none
+//   and its caller shows a fixed text of its own;
+// - `reason`, one line for error.log (and for the command-line tool's error output), never worded
+//   for the member.
+// Results that carry more than a value (a status with data) name their error.log line `reason` too.
+// C++20 has no std::expected; this is the part of it we use.
 
 #include <cassert>
 #include <optional>
@@ -16,12 +19,20 @@ namespace base {
 
 // Why an operation gave no value.
 template <typename Text> struct Failure {
-    Text text;
+    Text text;   // for the member; may be empty
+    Text reason; // for error.log
 };
 
-template <typename Text> Failure<Text> Fail(Text text)
+// A failure the member is told of.
+template <typename Text> Failure<Text> Fail(Text text, Text reason = Text())
 {
-    return Failure<Text>{std::move(text)};
+    return Failure<Text>{std::move(text), std::move(reason)};
+}
+
+// A failure with nothing worded for the member: the caller shows its own text, or none.
+template <typename Text> Failure<Text> Because(Text reason)
+{
+    return Failure<Text>{Text(), std::move(reason)};
 }
 
 template <typename T, typename Text = std::string> class [[nodiscard]] Expected {
@@ -61,6 +72,11 @@ public:
         assert(!ok());
         return std::get<1>(m_state).text;
     }
+    const Text& reason() const
+    {
+        assert(!ok());
+        return std::get<1>(m_state).reason;
+    }
 
 private:
     std::variant<T, Failure<Text>> m_state;
@@ -79,6 +95,11 @@ public:
     {
         assert(!ok());
         return m_failure->text;
+    }
+    const Text& reason() const
+    {
+        assert(!ok());
+        return m_failure->reason;
     }
 
 private:

@@ -22,7 +22,7 @@ base::Expected<void> WriteFileAtomically(const std::filesystem::path& path, cons
 {
     std::string error;
     if (!files::WriteFileAtomically(path, bytes, &error))
-        return base::Fail(std::move(error));
+        return base::Because(std::move(error));
     return {};
 }
 

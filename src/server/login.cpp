@@ -182,10 +182,10 @@ base::Expected<QStringList, QString> ReadAnswerFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return base::Fail(QStringLiteral("%1 not opened: %2").arg(path, f.errorString()));
+        return base::Because(QStringLiteral("%1 not opened: %2").arg(path, f.errorString()));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return base::Fail(QStringLiteral("%1 not read: %2").arg(path, f.errorString()));
+        return base::Because(QStringLiteral("%1 not read: %2").arg(path, f.errorString()));
     return AnswerLinesFromBytes(bytes);
 }
 
@@ -241,12 +241,12 @@ LoginExchangeResult RunLoginExchange(const Endpoint& endpoint, const QString& id
     if (answer.status == FetchResult::Status::TransferFailed || answer.status == FetchResult::Status::NoAnswerFile) {
         result.outcome = LoginExchangeResult::Outcome::NoAnswer;
         result.statusText = ServerProblemText();
-        result.problem = answer.message;
+        result.reason = answer.reason;
         return result;
     }
     // An answer file that cannot be read counts as one without lines.
     if (answer.status == FetchResult::Status::Unreadable)
-        result.problem = answer.message;
+        result.reason = answer.reason;
     const QStringList lines = AnswerLinesFromBytes(answer.body);
 
     ApplyLoginAnswer(lines, id, endpoint.sharedKey, rec);

@@ -97,7 +97,7 @@ struct LoginExchangeResult {
     LoginErrorKind errorKind = LoginErrorKind::ServerProblem;        // for ErrorAnswer
     FetchResult::Status fetch = FetchResult::Status::TransferFailed; // how the answer was fetched
     TransferStatus transfer;                                         // how the transfer ended
-    QString problem;   // why there was no answer, or why it was unreadable
+    QString reason;    // why there was no answer, or why it was unreadable
     QStringList lines; // the answer's lines as read
 };
 LoginExchangeResult RunLoginExchange(const Endpoint& endpoint, const QString& id, const QString& pw, TCUST_INFO& rec,

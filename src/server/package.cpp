@@ -7,27 +7,28 @@ namespace server {
 base::Expected<std::vector<uint8_t>, QString> UnpackPackageStream(const QByteArray& fileBytes)
 {
     if (fileBytes.size() < 4)
-        return base::Fail(QStringLiteral("package shorter than its length field"));
+        return base::Because(QStringLiteral("package shorter than its length field"));
     const auto* data = reinterpret_cast<const uint8_t*>(fileBytes.constData());
     const int32_t n = static_cast<int32_t>(uint32_t{data[0]} | (uint32_t{data[1]} << 8) | (uint32_t{data[2]} << 16) |
                                            (uint32_t{data[3]} << 24));
     if (n < 0 || static_cast<qint64>(n) > fileBytes.size() - 4)
-        return base::Fail(
+        return base::Because(
             QStringLiteral("block length %1 does not fit the %2 bytes that follow").arg(n).arg(fileBytes.size() - 4));
     const uint8_t* block = data + 4;
     const size_t blockLen = static_cast<size_t>(n);
 
     const base::Expected<size_t> length = SynLZDecompressedLength(block, blockLen);
     if (!length)
-        return base::Fail(QStringLiteral("block header cut short"));
+        return base::Because(QStringLiteral("block header cut short"));
     if (*length == 0)
         return std::vector<uint8_t>();
     // Checked before anything is allocated: a lying header must not cost memory.
     if (*length > kMaxPackageBytes || *length / 91 > blockLen)
-        return base::Fail(QStringLiteral("declared length %1 is impossible for this block").arg(qulonglong{*length}));
+        return base::Because(
+            QStringLiteral("declared length %1 is impossible for this block").arg(qulonglong{*length}));
     std::vector<uint8_t> records(*length);
     if (!SynLZDecompress(block, blockLen, records.data(), records.size()))
-        return base::Fail(QStringLiteral("damaged block"));
+        return base::Because(QStringLiteral("damaged block"));
     return records;
 }
 
@@ -61,17 +62,17 @@ PackageDownload DownloadPackage(const Endpoint& endpoint, int fileId, const Tran
     case FetchResult::Status::TransferFailed:
     case FetchResult::Status::NoAnswerFile:
         result.status = PackageDownload::Status::DownloadFailed;
-        result.problem = QStringLiteral("package %1 not downloaded: %2").arg(QString::number(fileId), answer.message);
+        result.reason = QStringLiteral("package %1 not downloaded: %2").arg(QString::number(fileId), answer.reason);
         return result;
     case FetchResult::Status::Unreadable:
         result.status = PackageDownload::Status::UnpackFailed;
-        result.problem = QStringLiteral("package %1 not read: %2").arg(QString::number(fileId), answer.message);
+        result.reason = QStringLiteral("package %1 not read: %2").arg(QString::number(fileId), answer.reason);
         return result;
     }
     base::Expected<std::vector<uint8_t>, QString> unpacked = UnpackPackageStream(answer.body);
     if (!unpacked) {
         result.status = PackageDownload::Status::UnpackFailed;
-        result.problem = QStringLiteral("package %1 not unpacked: %2").arg(QString::number(fileId), unpacked.text());
+        result.reason = QStringLiteral("package %1 not unpacked: %2").arg(QString::number(fileId), unpacked.reason());
         return result;
     }
     result.records = std::move(unpacked).value();

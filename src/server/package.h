@@ -41,12 +41,12 @@ QString PackageUrl(const QString& baseUrl, int fileId);
 // Downloads and unpacks package fileId through the scratch file "temp.mst" in the member's folder,
 // which is always deleted afterwards. fileId 0: Ok with no records, no file touched.
 // DownloadFailed: keep file_id. UnpackFailed (the answer could not be read or unpacked): set
-// file_id to 0. Both show PackageFailedText(); problem says why, for error.log.
+// file_id to 0. Both show PackageFailedText(); reason says why, for error.log.
 struct PackageDownload {
     enum class Status { Ok, DownloadFailed, UnpackFailed } status = Status::Ok;
     std::vector<uint8_t> records;
     TransferStatus transfer; // how the transfer ended (untouched for fileId 0)
-    QString problem;         // empty for Ok
+    QString reason;          // empty for Ok
 };
 PackageDownload DownloadPackage(const Endpoint& endpoint, int fileId, const TransferWatch& watch = {});
 

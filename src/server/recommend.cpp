@@ -48,15 +48,15 @@ RecommendGetResult GetRecommendation(const Endpoint& endpoint, const TCUST_INFO&
         break;
     case FetchResult::Status::TransferFailed:
         r.status = RecommendGetResult::Status::DownloadFailed;
-        r.problem = answer.message;
+        r.reason = answer.reason;
         break;
     case FetchResult::Status::NoAnswerFile:
         r.status = RecommendGetResult::Status::NoAnswerFile;
-        r.problem = answer.message;
+        r.reason = answer.reason;
         break;
     case FetchResult::Status::Unreadable:
         r.status = RecommendGetResult::Status::AnswerUnreadable;
-        r.problem = answer.message;
+        r.reason = answer.reason;
         break;
     }
     r.transfer = answer.transfer;
@@ -69,7 +69,7 @@ RecommendGetResult ReadRecommendGetAnswer(const QByteArray& fileBytes)
     const QStringList lines = AnswerLinesFromBytes(fileBytes);
     if (lines.isEmpty()) {
         r.status = RecommendGetResult::Status::AnswerUnreadable;
-        r.problem = QStringLiteral("recommend_get answered no line");
+        r.reason = QStringLiteral("recommend_get answered no line");
         return r;
     }
     r.status = RecommendGetResult::Status::Answered;

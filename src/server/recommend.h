@@ -41,7 +41,7 @@ struct RecommendGetResult {
     } status = Status::DownloadFailed;
     int recno = 0;           // the new recommend_recno (0 unless Answered with an integer line)
     TransferStatus transfer; // how the transfer ended
-    QString problem;         // why, when not Answered
+    QString reason;          // why, when not Answered
     // The member is told of a server problem (caption "알림", warning icon).
     bool ShowsServerProblem() const { return status == Status::DownloadFailed || status == Status::AnswerUnreadable; }
 };

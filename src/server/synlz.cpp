@@ -39,12 +39,12 @@ void Put16(std::vector<uint8_t>& out, unsigned v)
 base::Expected<size_t> SynLZDecompressedLength(const uint8_t* src, size_t srcLen)
 {
     if (srcLen < 2)
-        return base::Fail<std::string>("block header cut short");
+        return base::Because<std::string>("block header cut short");
     const uint16_t w0 = Read16(src);
     if ((w0 & 0x8000) == 0)
         return size_t{w0};
     if (srcLen < 4)
-        return base::Fail<std::string>("block header cut short");
+        return base::Because<std::string>("block header cut short");
     return size_t{w0 & 0x7FFFu} + size_t{Read16(src + 2)} * 32768u;
 }
 
@@ -57,9 +57,9 @@ base::Expected<size_t> SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_
     if (L == 0)
         return size_t{0};
     if (L > dstLen)
-        return base::Fail<std::string>("declared length beyond the output buffer");
+        return base::Because<std::string>("declared length beyond the output buffer");
     if (L / kMaxExpansion > srcLen)
-        return base::Fail<std::string>("declared length impossible for the block");
+        return base::Because<std::string>("declared length impossible for the block");
 
     std::array<ptrdiff_t, kTableSize> table;
     table.fill(kEmpty);
@@ -70,7 +70,7 @@ base::Expected<size_t> SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_
 
     for (;;) {
         if (srcLen - in < 4)
-            return base::Fail<std::string>("control word cut short");
+            return base::Because<std::string>("control word cut short");
         const uint32_t ctrl = Read32(src + in);
         in += 4;
         if (in == srcLen)
@@ -78,7 +78,7 @@ base::Expected<size_t> SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_
         for (unsigned bit = 0; bit < 32; ++bit) {
             if ((ctrl & (uint32_t{1} << bit)) == 0) {
                 if (out >= outEnd)
-                    return base::Fail<std::string>("literal beyond the declared length");
+                    return base::Because<std::string>("literal beyond the declared length");
                 dst[out++] = src[in++];
                 if (in == srcLen)
                     goto done;
@@ -88,7 +88,7 @@ base::Expected<size_t> SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_
                 }
             } else {
                 if (srcLen - in < 2)
-                    return base::Fail<std::string>("match cut short");
+                    return base::Because<std::string>("match cut short");
                 const unsigned h = Read16(src + in);
                 in += 2;
                 ptrdiff_t t;
@@ -96,14 +96,14 @@ base::Expected<size_t> SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_
                     t = static_cast<ptrdiff_t>(h & 15) + 2;
                 } else {
                     if (in >= srcLen)
-                        return base::Fail<std::string>("match cut short");
+                        return base::Because<std::string>("match cut short");
                     t = static_cast<ptrdiff_t>(src[in++]) + 18;
                 }
                 const ptrdiff_t s = table[h >> 4];
                 if (s == kEmpty)
-                    return base::Fail<std::string>("match to an empty table entry");
+                    return base::Because<std::string>("match to an empty table entry");
                 if (t > outEnd - out)
-                    return base::Fail<std::string>("match beyond the declared length");
+                    return base::Because<std::string>("match beyond the declared length");
                 // Byte by byte: a source closer than t repeats the bytes just written.
                 for (ptrdiff_t k = 0; k < t; ++k)
                     dst[out + k] = dst[s + k];
@@ -120,7 +120,7 @@ base::Expected<size_t> SynLZDecompress(const uint8_t* src, size_t srcLen, uint8_
     }
 done:
     if (out != outEnd)
-        return base::Fail<std::string>("block ended before the declared length");
+        return base::Because<std::string>("block ended before the declared length");
     return L;
 }
 

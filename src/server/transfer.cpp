@@ -56,12 +56,12 @@ CURLcode GlobalInit()
     return result;
 }
 
-TransferStatus Failed(int curlCode, long httpStatus, QString message)
+TransferStatus Failed(int curlCode, long httpStatus, QString reason)
 {
     TransferStatus status;
     status.curlCode = curlCode;
     status.httpStatus = httpStatus;
-    status.message = std::move(message);
+    status.reason = std::move(reason);
     return status;
 }
 
@@ -184,13 +184,13 @@ FetchResult Fetch(const Endpoint& endpoint, const QString& url, const QString& s
     if (!result.transfer.ok()) {
         QFile::remove(scratch);
         result.status = FetchResult::Status::TransferFailed;
-        result.message = result.transfer.message;
+        result.reason = result.transfer.reason;
         return result;
     }
     QFile file(scratch);
     if (!file.exists()) {
         result.status = FetchResult::Status::NoAnswerFile;
-        result.message = QStringLiteral("no answer file %1").arg(QDir::toNativeSeparators(scratch));
+        result.reason = QStringLiteral("no answer file %1").arg(QDir::toNativeSeparators(scratch));
         return result;
     }
     if (file.open(QIODevice::ReadOnly)) {
@@ -202,8 +202,8 @@ FetchResult Fetch(const Endpoint& endpoint, const QString& url, const QString& s
     if (result.status != FetchResult::Status::Fetched) {
         result.status = FetchResult::Status::Unreadable;
         result.body.clear();
-        result.message = QStringLiteral("cannot read the answer file %1: %2")
-                             .arg(QDir::toNativeSeparators(scratch), file.errorString());
+        result.reason = QStringLiteral("cannot read the answer file %1: %2")
+                            .arg(QDir::toNativeSeparators(scratch), file.errorString());
     }
     QFile::remove(scratch);
     return result;

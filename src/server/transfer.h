@@ -27,7 +27,7 @@ struct TransferWatch {
 struct TransferStatus {
     int curlCode = 0;    // CURLcode; 0 when the transfer ran to its end
     long httpStatus = 0; // the last answer's HTTP status; 0 when none arrived
-    QString message;     // empty on success; otherwise why, in one line (for error.log)
+    QString reason;      // empty on success; otherwise why, in one line (for error.log)
     bool ok() const { return curlCode == 0 && httpStatus >= 200 && httpStatus <= 299; }
 };
 
@@ -45,11 +45,11 @@ struct FetchResult {
         Fetched,        // body holds the answer (possibly empty)
         TransferFailed, // transfer says why
         NoAnswerFile,   // the transfer succeeded but its file was gone when it was to be read
-        Unreadable,     // the file could not be read; message says why
+        Unreadable,     // the file could not be read; reason says why
     } status = Status::TransferFailed;
     TransferStatus transfer;
     QByteArray body;
-    QString message; // why, when status is not Fetched (the transfer's message for TransferFailed)
+    QString reason; // why, when status is not Fetched (the transfer's reason for TransferFailed)
 };
 // Downloads url into the scratch file scratchName in the member's folder (session::MemberFile),
 // reads it whole and deletes it. No scratch file is left behind, whatever happens.

@@ -67,8 +67,8 @@ void ExtractionRequest::answered(const server::RecommendGetResult& answer, std::
         return ReportException(m_in.window, QStringLiteral("GetRecommendation"), error);
     Q_EMIT recommendCountChanged(answer.recno);
     m_state.recommendCount = answer.recno;
-    if (!answer.problem.isEmpty())
-        LogError(QStringLiteral("GetRecommendation"), answer.problem, m_in.clock);
+    if (!answer.reason.isEmpty())
+        LogError(QStringLiteral("GetRecommendation"), answer.reason, m_in.clock);
     if (answer.ShowsServerProblem())
         ShowMessage(m_in.window, server::RecommendServerProblemText(), QStringLiteral("알림"), Icon::Warning);
     dispatch();

@@ -37,7 +37,7 @@ void ResultSave::save(const QStringList& shown, const std::function<void(const Q
     const base::Expected<void> written =
         results::WriteFileAtomically(std::filesystem::path(fileName.toStdU16String()), bytes);
     if (!written) {
-        ReportError(m_parent, QStringLiteral("btn_saveClick"), QString::fromStdString(written.text()), m_clock);
+        ReportError(m_parent, QStringLiteral("btn_saveClick"), QString::fromStdString(written.reason()), m_clock);
         return;
     }
     scratch({});

@@ -288,8 +288,8 @@ void Tfrm_login::btn_loginClick()
 void Tfrm_login::FinishLogin(const server::LoginExchangeResult& r, const TCUST_INFO& rec)
 {
     JCUST = rec;
-    if (!r.problem.isEmpty())
-        ui::LogError(QStringLiteral("btn_loginClick"), r.problem);
+    if (!r.reason.isEmpty())
+        ui::LogError(QStringLiteral("btn_loginClick"), r.reason);
     if (r.outcome != server::LoginExchangeResult::Outcome::NoAnswer) {
         m_answerLines = r.lines;
         Memo1->setPlainText(m_answerLines.join(QLatin1Char('\n')));

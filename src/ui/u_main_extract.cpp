@@ -77,8 +77,8 @@ void Tfrm_main::PackageDownloaded(const server::PackageDownload& package, std::e
         return; // closed once the transfers are idle
     if (error)
         return ui::ReportException(this, QStringLiteral("DownloadPackage"), error);
-    if (!package.problem.isEmpty())
-        ui::LogError(QStringLiteral("DownloadPackage"), package.problem, m_clock);
+    if (!package.reason.isEmpty())
+        ui::LogError(QStringLiteral("DownloadPackage"), package.reason, m_clock);
     if (package.status == server::PackageDownload::Status::Ok)
         return search::LoadPackage(S, search::ByteArray(package.records.begin(), package.records.end()));
     if (package.status == server::PackageDownload::Status::UnpackFailed)

@@ -62,7 +62,7 @@ void Tfrm_main::RecommendationSent(const server::RecommendSendResult& sent, std:
         return ui::ReportException(this, QStringLiteral("SendRecommendation"), error);
     // Nobody is told; the reason is kept.
     if (sent.status == server::RecommendSendResult::Status::Failed)
-        ui::LogError(QStringLiteral("SendRecommendation"), sent.transfer.message, m_clock);
+        ui::LogError(QStringLiteral("SendRecommendation"), sent.transfer.reason, m_clock);
 }
 
 void Tfrm_main::KeepFoundRecords(search::SearchOutcome& outcome)

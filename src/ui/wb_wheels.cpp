@@ -545,7 +545,7 @@ void WbWheelsPage::saveText()
     const base::Expected<void> written =
         results::WriteFileAtomically(std::filesystem::path(path.toStdU16String()), results::SavedFileText(lines));
     if (!written)
-        ShowMessage(this, QStringLiteral("파일을 저장하지 못했습니다.\n%1\n%2").arg(path, U8(written.text())),
+        ShowMessage(this, QStringLiteral("파일을 저장하지 못했습니다.\n%1\n%2").arg(path, U8(written.reason())),
                     QStringLiteral("오류"), Icon::Error);
 }
 

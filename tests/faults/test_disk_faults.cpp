@@ -152,7 +152,7 @@ TEST(SavedResultFileFaults, FailedWritesLeaveTheOldFileAndNoTemporaryFile)
         const base::Expected<void> written =
             results::WriteFileAtomically(std::filesystem::path(target.toStdString()), bigger);
         ASSERT_FALSE(written);
-        EXPECT_FALSE(written.text().empty());
+        EXPECT_FALSE(written.reason().empty());
     }
     EXPECT_EQ(ReadAll(target), old);
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("result.txt")});
@@ -163,7 +163,7 @@ TEST(SavedResultFileFaults, FailedWritesLeaveTheOldFileAndNoTemporaryFile)
     const base::Expected<void> intoFolder =
         results::WriteFileAtomically(std::filesystem::path(folderTarget.toStdString()), bigger);
     ASSERT_FALSE(intoFolder);
-    EXPECT_FALSE(intoFolder.text().empty());
+    EXPECT_FALSE(intoFolder.reason().empty());
     EXPECT_TRUE(QFileInfo(folderTarget).isDir());
     EXPECT_FALSE(results::WriteFileAtomically(
         std::filesystem::path(QString(target + QStringLiteral("/x.txt")).toStdString()), bigger));

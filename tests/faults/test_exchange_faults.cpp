@@ -88,7 +88,7 @@ TEST_F(ExchangeFaults, LoginTransportFaults)
             server::RunLoginExchange(endpoint(), QStringLiteral("full5"), QStringLiteral("pass5"), rec);
         EXPECT_EQ(r.outcome, server::LoginExchangeResult::Outcome::NoAnswer);
         EXPECT_NE(r.transfer.curlCode, 0);
-        EXPECT_FALSE(r.problem.isEmpty());
+        EXPECT_FALSE(r.reason.isEmpty());
         EXPECT_EQ(r.statusText, server::ServerProblemText());
         EXPECT_EQ(rec, Member());
         EXPECT_TRUE(Left().isEmpty()) << Left().join(QLatin1Char(' ')).toStdString();

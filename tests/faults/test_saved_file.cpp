@@ -60,7 +60,7 @@ int Save(const QString& path, const std::string& bytes)
         results::WriteFileAtomically(std::filesystem::path(QFile::encodeName(path).toStdString()), bytes);
     if (written)
         return kSaved;
-    return written.text().empty() ? kRefusedSilently : kRefused;
+    return written.reason().empty() ? kRefusedSilently : kRefused;
 }
 
 int SaveAsOrdinaryUser(const QString& path, const std::string& bytes, rlim_t sizeLimit = RLIM_INFINITY)

@@ -347,7 +347,7 @@ TEST(SavedFile, WriteCreatesAndReplaces)
     const fs::path target = dir.path() / "out.txt";
     for (const std::string bytes : {"first\r\n", "02\r\n"}) {
         const base::Expected<void> written = results::WriteFileAtomically(target, bytes);
-        ASSERT_TRUE(written) << written.text();
+        ASSERT_TRUE(written) << written.reason();
         EXPECT_EQ(ReadBytes(target), bytes);
     }
     ASSERT_TRUE(results::WriteFileAtomically(target, ""));
@@ -362,7 +362,7 @@ TEST(SavedFile, FailedWriteReportsAndLeavesNothingBehind)
     // A folder that does not exist.
     const base::Expected<void> missing = results::WriteFileAtomically(dir.path() / "missing" / "out.txt", "x\r\n");
     ASSERT_FALSE(missing);
-    EXPECT_FALSE(missing.text().empty());
+    EXPECT_FALSE(missing.reason().empty());
 
     // A target that cannot be replaced by a file (a non-empty folder): it stays as it was, and the
     // temporary file is removed.
@@ -373,7 +373,7 @@ TEST(SavedFile, FailedWriteReportsAndLeavesNothingBehind)
     }
     const base::Expected<void> replaced = results::WriteFileAtomically(blocked, "x\r\n");
     ASSERT_FALSE(replaced);
-    EXPECT_FALSE(replaced.text().empty());
+    EXPECT_FALSE(replaced.reason().empty());
     EXPECT_EQ(ReadBytes(blocked / "keep"), "good");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }

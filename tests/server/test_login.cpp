@@ -308,7 +308,7 @@ TEST_F(AnswerFile, DecodingAndLineEnds)
     }
     const auto missing = ReadAnswerFile(m_dir.filePath(QStringLiteral("missing")));
     ASSERT_FALSE(missing);
-    EXPECT_TRUE(missing.text().contains(QStringLiteral("missing")));
+    EXPECT_TRUE(missing.reason().contains(QStringLiteral("missing")));
     EXPECT_TRUE(ReadAnswerFileLines(m_dir.filePath(QStringLiteral("missing"))).isEmpty());
 }
 
@@ -391,7 +391,7 @@ TEST_F(LoginExchange, OutcomesOfFailedAndRefusedLogins)
         // The transfer ran to its end: libcurl's result and the HTTP status are told apart.
         EXPECT_EQ(res.transfer.curlCode, 0);
         EXPECT_EQ(res.transfer.httpStatus, r.status);
-        EXPECT_EQ(res.problem.isEmpty(), r.status == 200);
+        EXPECT_EQ(res.reason.isEmpty(), r.status == 200);
         EXPECT_FALSE(ScratchExists());
     }
 }
@@ -420,6 +420,6 @@ TEST_F(LoginExchange, RefusedConnectionIsAServerProblem)
     EXPECT_FALSE(r.transfer.ok());
     EXPECT_NE(r.transfer.curlCode, 0);
     EXPECT_EQ(r.transfer.httpStatus, 0);
-    EXPECT_FALSE(r.problem.isEmpty());
+    EXPECT_FALSE(r.reason.isEmpty());
     EXPECT_EQ(rec, TCUST_INFO{});
 }

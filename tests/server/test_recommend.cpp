@@ -126,7 +126,7 @@ TEST_F(RecommendExchange, GetReadsTheFirstLine)
         EXPECT_EQ(g.recno, r.recno);
         EXPECT_EQ(g.status, r.st);
         EXPECT_EQ(g.transfer.httpStatus, r.status);
-        EXPECT_EQ(g.problem.isEmpty(), g.status == RecommendGetResult::Status::Answered);
+        EXPECT_EQ(g.reason.isEmpty(), g.status == RecommendGetResult::Status::Answered);
         EXPECT_FALSE(ScratchExists());
     }
     EXPECT_EQ(m_server.lastPath, "//recommend_get.php");

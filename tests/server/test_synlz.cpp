@@ -23,7 +23,7 @@ std::optional<Bytes> Decode(const Bytes& block, size_t room = SIZE_MAX)
     Bytes out(std::min(*length, room));
     const base::Expected<size_t> written = SynLZDecompress(block.data(), block.size(), out.data(), out.size());
     if (!written) {
-        EXPECT_FALSE(written.text().empty());
+        EXPECT_FALSE(written.reason().empty());
         return std::nullopt;
     }
     EXPECT_EQ(*written, *length);
@@ -240,7 +240,7 @@ TEST(Package, FileRoundTripAndHeaderChecks)
     const Bytes records = RandomCombinationRecords(rng, 1000);
     const QByteArray file = MakePackageFile(records);
     const auto r = UnpackPackageStream(file);
-    ASSERT_TRUE(r) << r.text().toStdString();
+    ASSERT_TRUE(r) << r.reason().toStdString();
     EXPECT_EQ(*r, records);
 
     // Bytes after the block are ignored.
@@ -279,6 +279,6 @@ TEST(Package, FileRoundTripAndHeaderChecks)
         SCOPED_TRACE(b.name);
         const auto u = UnpackPackageStream(b.bytes);
         ASSERT_FALSE(u);
-        EXPECT_FALSE(u.text().isEmpty());
+        EXPECT_FALSE(u.reason().isEmpty());
     }
 }

@@ -112,7 +112,7 @@ TEST_F(Transfer, SuccessWritesTheBody)
     EXPECT_TRUE(ok.ok());
     EXPECT_EQ(ok.curlCode, 0);
     EXPECT_EQ(ok.httpStatus, 200);
-    EXPECT_TRUE(ok.message.isEmpty());
+    EXPECT_TRUE(ok.reason.isEmpty());
     EXPECT_EQ(ReadAll(Target()), QByteArray("line 1\nline 2\n"));
     EXPECT_EQ(Leftovers(), QStringList{QStringLiteral("answer.tmp")});
 
@@ -163,7 +163,7 @@ TEST_F(Transfer, FailuresLeaveNoFile)
         else
             EXPECT_EQ(st.curlCode, r.curlCode);
         EXPECT_EQ(st.httpStatus, r.httpStatus);
-        EXPECT_FALSE(st.message.isEmpty());
+        EXPECT_FALSE(st.reason.isEmpty());
         EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(QLatin1Char(' ')).toStdString();
     }
 }
@@ -339,7 +339,7 @@ TEST_F(PackageDownloadTest, DownloadsUnpacksAndDeletesTheScratchFile)
     const PackageDownload d = Download(31);
     EXPECT_EQ(d.status, PackageDownload::Status::Ok);
     EXPECT_TRUE(d.transfer.ok());
-    EXPECT_TRUE(d.problem.isEmpty());
+    EXPECT_TRUE(d.reason.isEmpty());
     EXPECT_EQ(d.records, records);
     EXPECT_EQ(m_query, "admin_value/31/0");
     EXPECT_EQ(m_server.lastPath, "//bbs/download_direct.php");
@@ -370,8 +370,8 @@ TEST_F(PackageDownloadTest, FailuresByKind)
         const PackageDownload d = Download(5);
         EXPECT_EQ(d.status, r.expected);
         EXPECT_EQ(d.transfer.httpStatus, r.status);
-        EXPECT_TRUE(d.problem.contains(QLatin1String(r.problem))) << d.problem.toStdString();
-        EXPECT_EQ(d.problem.isEmpty(), r.expected == PackageDownload::Status::Ok);
+        EXPECT_TRUE(d.reason.contains(QLatin1String(r.problem))) << d.reason.toStdString();
+        EXPECT_EQ(d.reason.isEmpty(), r.expected == PackageDownload::Status::Ok);
         EXPECT_TRUE(d.records.empty());
         EXPECT_FALSE(ScratchExists());
     }

@@ -315,7 +315,7 @@ int Search(int argc, char** argv)
     if (packagePath) {
         const auto unpacked = server::UnpackPackageStream(ReadWholeFile(*packagePath, 64ll << 20));
         if (!unpacked)
-            throw BadInput{"damaged package '" + *packagePath + "': " + unpacked.text().toStdString()};
+            throw BadInput{"damaged package '" + *packagePath + "': " + unpacked.reason().toStdString()};
         search::LoadPackage(s, search::ByteArray(unpacked->begin(), unpacked->end()));
         s.FLAG_RECOMMEND = true;
     }
@@ -479,7 +479,7 @@ void WriteOut(const std::string& path, const QByteArray& bytes)
         results::WriteFileAtomically(std::filesystem::path(Local(path).toStdU16String()),
                                      std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
     if (!written)
-        throw BadInput{written.text()};
+        throw BadInput{written.reason()};
 }
 
 int Unpack(int argc, char** argv)
@@ -488,7 +488,7 @@ int Unpack(int argc, char** argv)
         throw BadInput{std::string("unpack needs PACKAGE OUT\n") + kUsage};
     const auto r = server::UnpackPackageStream(ReadWholeFile(argv[0], 64ll << 20));
     if (!r)
-        throw BadInput{"damaged package '" + std::string(argv[0]) + "': " + r.text().toStdString()};
+        throw BadInput{"damaged package '" + std::string(argv[0]) + "': " + r.reason().toStdString()};
     WriteOut(argv[1], QByteArray(reinterpret_cast<const char*>(r->data()), static_cast<qsizetype>(r->size())));
     return 0;
 }
