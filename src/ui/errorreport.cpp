@@ -25,17 +25,20 @@ void ReportError(QWidget* parent, const QString& where, const QString& what, con
                 QStringLiteral("오류 보고"), Icon::Error);
 }
 
-void ReportException(QWidget* parent, const QString& where, const std::exception& e)
+void ReportException(QWidget* parent, const QString& where, const std::exception& e, const Clock& clock)
 {
-    ReportError(parent, where, QString::fromUtf8(e.what()));
+    ReportError(parent, where, QString::fromUtf8(e.what()), clock);
 }
 
-void ReportException(QWidget* parent, const QString& where, std::exception_ptr error)
+void ReportException(QWidget* parent, const QString& where, std::exception_ptr error, const Clock& clock)
 {
-    Guarded(parent, where, [&] {
-        if (error)
-            std::rethrow_exception(error);
-    });
+    Guarded(
+        parent, where,
+        [&] {
+            if (error)
+                std::rethrow_exception(error);
+        },
+        clock);
 }
 
 } // namespace ui

@@ -64,7 +64,7 @@ void ExtractionRequest::answered(const server::RecommendGetResult& answer, std::
     if (m_in.closing())
         return; // the owner closes once its transfers are idle
     if (error)
-        return ReportException(m_in.window, QStringLiteral("GetRecommendation"), error);
+        return ReportException(m_in.window, QStringLiteral("GetRecommendation"), error, m_in.clock);
     Q_EMIT recommendCountChanged(answer.recno);
     m_state.recommendCount = answer.recno;
     if (!answer.reason.isEmpty())

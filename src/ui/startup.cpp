@@ -113,7 +113,7 @@ void SubmitLogin(Tfrm_login& login, const QString& id, const QString& password)
 std::unique_ptr<Tfrm_main> OpenMainWindow(const ProgramSetup& setup, const StartHooks& hooks)
 {
     // The login window is owned here, not made the main window; it lives until the hand-over ends.
-    auto login = std::make_unique<Tfrm_login>(setup.endpoint);
+    auto login = std::make_unique<Tfrm_login>(setup.endpoint, nullptr, setup.clock);
     if (hooks.loginShown) {
         Tfrm_login* l = login.get();
         QTimer::singleShot(0, l, [l, &hooks] { hooks.loginShown(*l); });

@@ -110,8 +110,8 @@ static void InitLoginResources()
     Q_INIT_RESOURCE(u_login);
 }
 
-Tfrm_login::Tfrm_login(server::Endpoint endpoint, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_endpoint(std::move(endpoint)),
+Tfrm_login::Tfrm_login(server::Endpoint endpoint, QWidget* parent, ui::Clock clock)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_endpoint(std::move(endpoint)), m_clock(std::move(clock)),
       m_jobs(std::make_unique<ui::JobQueue>())
 {
     InitLoginResources();
@@ -278,7 +278,7 @@ void Tfrm_login::btn_loginClick()
             m_exchangeRunning = false;
             if (error) {
                 SetControlsEnabled(true);
-                ui::ReportException(this, QStringLiteral("btn_loginClick"), error);
+                ui::ReportException(this, QStringLiteral("btn_loginClick"), error, m_clock);
                 return;
             }
             FinishLogin(e.result, e.rec);
@@ -289,7 +289,7 @@ void Tfrm_login::FinishLogin(const server::LoginExchangeResult& r, const TCUST_I
 {
     JCUST = rec;
     if (!r.reason.isEmpty())
-        ui::LogError(QStringLiteral("btn_loginClick"), r.reason);
+        ui::LogError(QStringLiteral("btn_loginClick"), r.reason, m_clock);
     if (r.outcome != server::LoginExchangeResult::Outcome::NoAnswer) {
         m_answerLines = r.lines;
         Memo1->setPlainText(m_answerLines.join(QLatin1Char('\n')));

@@ -6,6 +6,7 @@
 // keeps painting while it waits, and closing it then cancels the request.
 
 #include "Parser.h"
+#include "clock.h"
 #include "endpoint.h"
 #include "login.h"
 #include "struct.h"
@@ -31,8 +32,8 @@ class Tfrm_login : public QDialog {
 public:
     enum ModalResult { mrCancel = 2, mrYes = 6, mrNo = 7 };
 
-    // Requests go to `endpoint` (MAIN_URL is its base address).
-    explicit Tfrm_login(server::Endpoint endpoint, QWidget* parent = nullptr);
+    // Requests go to `endpoint` (MAIN_URL is its base address); error.log's lines take `clock`'s time.
+    explicit Tfrm_login(server::Endpoint endpoint, QWidget* parent = nullptr, ui::Clock clock = {});
     ~Tfrm_login() override;
 
     // The session record: zeroed at creation, partly set at show, filled by the login exchange.
@@ -77,6 +78,7 @@ private:
     void FinishLogin(const server::LoginExchangeResult& r, const TCUST_INFO& rec);
 
     server::Endpoint m_endpoint;
+    ui::Clock m_clock;
     QString MAIN_URL;
 
     QLabel* Image1 = nullptr;

@@ -76,7 +76,7 @@ void Tfrm_main::PackageDownloaded(const server::PackageDownload& package, std::e
     if (m_closePending)
         return; // closed once the transfers are idle
     if (error)
-        return ui::ReportException(this, QStringLiteral("DownloadPackage"), error);
+        return ui::ReportException(this, QStringLiteral("DownloadPackage"), error, m_clock);
     if (!package.reason.isEmpty())
         ui::LogError(QStringLiteral("DownloadPackage"), package.reason, m_clock);
     if (package.status == server::PackageDownload::Status::Ok)

@@ -59,7 +59,7 @@ void Tfrm_main::RecommendationSent(const server::RecommendSendResult& sent, std:
     if (m_closePending)
         return; // cancelled by the close
     if (error)
-        return ui::ReportException(this, QStringLiteral("SendRecommendation"), error);
+        return ui::ReportException(this, QStringLiteral("SendRecommendation"), error, m_clock);
     // Nobody is told; the reason is kept.
     if (sent.status == server::RecommendSendResult::Status::Failed)
         ui::LogError(QStringLiteral("SendRecommendation"), sent.transfer.reason, m_clock);
@@ -108,7 +108,7 @@ void Tfrm_main::FinishConditionSearch(search::SearchOutcome& outcome, std::excep
     const QString where = QStringLiteral("RunConditionSearch");
     if (error) {
         search::DropSearchArrays(S);
-        ui::ReportException(this, where, error);
+        ui::ReportException(this, where, error, m_clock);
     } else if (m_search->cancelled() || outcome.status == Status::Cancelled) {
         // Cancelled: the previous result set, grid, count and inputs stay as they were.
         search::RollBackSearch(S, outcome);
@@ -120,22 +120,25 @@ void Tfrm_main::FinishConditionSearch(search::SearchOutcome& outcome, std::excep
         ui::ReportError(this, where, QString::fromStdString(outcome.error), m_clock);
     } else {
         setScratchLines({}); // the search has read the script
-        ui::Guarded(this, where, [&] {
-            tab_result_page->showEmpty();
-            for (const std::u16string& text : outcome.diagnostics)
-                ui::ShowPlainMessage(this, QString::fromStdU16String(text));
-            const int found = outcome.found;
-            if (found == 0) {
-                search::CommitSearch(S, outcome);
-                lcd_total->setValue(QStringLiteral("0"));
-                ui::ShowMessage(this, U8(results::kNoResultText), U8(results::kNoticeCaption), ui::Icon::Error);
-            } else {
-                KeepFoundRecords(outcome);
-                const int limit = results::DisplayLimit(S.FLAG_RECOMMEND, JCUST.view_recno, JCUST.recommend_recno);
-                ui::ShowMessage(this, U8(results::FoundMessageText(found, limit)), U8(results::kNoticeCaption),
-                                ui::Icon::Information);
-            }
-        });
+        ui::Guarded(
+            this, where,
+            [&] {
+                tab_result_page->showEmpty();
+                for (const std::u16string& text : outcome.diagnostics)
+                    ui::ShowPlainMessage(this, QString::fromStdU16String(text));
+                const int found = outcome.found;
+                if (found == 0) {
+                    search::CommitSearch(S, outcome);
+                    lcd_total->setValue(QStringLiteral("0"));
+                    ui::ShowMessage(this, U8(results::kNoResultText), U8(results::kNoticeCaption), ui::Icon::Error);
+                } else {
+                    KeepFoundRecords(outcome);
+                    const int limit = results::DisplayLimit(S.FLAG_RECOMMEND, JCUST.view_recno, JCUST.recommend_recno);
+                    ui::ShowMessage(this, U8(results::FoundMessageText(found, limit)), U8(results::kNoticeCaption),
+                                    ui::Icon::Information);
+                }
+            },
+            m_clock);
     }
     const bool cancelled = m_search->cancelled() || outcome.status == Status::Cancelled;
     m_search->end();

@@ -59,9 +59,9 @@ private:
     {
         return makeWindowFor(m_env->endpoint(limits));
     }
-    std::unique_ptr<Tfrm_login> makeWindowFor(const server::Endpoint& endpoint)
+    std::unique_ptr<Tfrm_login> makeWindowFor(const server::Endpoint& endpoint, ui::Clock clock = {})
     {
-        auto w = std::make_unique<Tfrm_login>(endpoint);
+        auto w = std::make_unique<Tfrm_login>(endpoint, nullptr, std::move(clock));
         w->show();
         w->activateWindow();
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(w.get());
@@ -381,10 +381,16 @@ private Q_SLOTS:
             f.oversizedBytes = 4u << 20; // above the 1 MiB limit
             m_service->setFault(service::Endpoint::Login, f);
         }
-        auto w = makeWindowFor(endpoint);
+        // The reason goes to error.log with the window's clock.
+        auto w = makeWindowFor(endpoint, [] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); });
         typeLogin(*w, QStringLiteral("cond3"), QStringLiteral("pass3"));
         const TCUST_INFO before = w->JCUST;
         QVERIFY(Login(*w));
+        QFile log(m_env->folder.filePath(QStringLiteral("error.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> logLines = log.readAll().trimmed().split('\n');
+        QVERIFY2(logLines.constLast().startsWith("2026-01-02T03:04:05 [btn_loginClick] "),
+                 logLines.constLast().constData());
 
         QCOMPARE(status(*w), S("서버 문제로 잠시후 시도하시기 바랍니다."));
         QVERIFY(w->isVisible());
