@@ -426,11 +426,11 @@ int main(int argc, char* argv[])
         Out() << "  " << OneLine(bench->page_check->lbl_check_summary->text()) << "\n";
         benchShot(Tfrm_workbench::kCheckPage, QStringLiteral("workbench-check"), normal);
         const QString pdf = QDir(outDir).filePath(QStringLiteral("check.pdf"));
-        QString pdfError;
-        if (ui::WriteLinesPdf(pdf, bench->page_check->checkedTable(), &pdfError))
+        const base::Expected<void, QString> pdfWritten = ui::WriteLinesPdf(pdf, bench->page_check->checkedTable());
+        if (pdfWritten)
             written << pdf;
         else
-            Out() << "  no PDF: " << pdfError << "\n";
+            Out() << "  no PDF: " << pdfWritten.text() << "\n";
         const QString csv = QDir(outDir).filePath(QStringLiteral("check.csv"));
         QFile csvFile(csv);
         if (csvFile.open(QIODevice::WriteOnly) && csvFile.write(ui::CsvBytes(bench->page_check->checkedTable())) > 0)

@@ -237,7 +237,7 @@ void PrintWithPreview(QWidget* parent, const LineTable& table)
     preview.exec();
 }
 
-bool WriteLinesPdf(const QString& path, const LineTable& table, QString* error)
+base::Expected<void, QString> WriteLinesPdf(const QString& path, const LineTable& table)
 {
     // Painted into a temporary file beside the target and renamed over it: a failure leaves an
     // older file of that name as it was.
@@ -252,28 +252,22 @@ bool WriteLinesPdf(const QString& path, const LineTable& table, QString* error)
         printer.setCreator(QStringLiteral("QUIBRANT 간편추출"));
         if (PaintLines(printer, table) == 0) {
             QFile::remove(temporary);
-            if (error)
-                *error = table.lines.isEmpty() ? QStringLiteral("인쇄할 줄이 없습니다.")
-                                               : QStringLiteral("PDF 파일을 만들 수 없습니다.");
-            return false;
+            return base::Fail(table.lines.isEmpty() ? QStringLiteral("인쇄할 줄이 없습니다.")
+                                                    : QStringLiteral("PDF 파일을 만들 수 없습니다."));
         }
     }
     if (!QFileInfo(temporary).isFile() || QFileInfo(temporary).size() == 0) {
         QFile::remove(temporary);
-        if (error)
-            *error = QStringLiteral("PDF 파일을 쓸 수 없습니다 (폴더에 쓰기 권한이 있는지 확인하세요).");
-        return false;
+        return base::Fail(QStringLiteral("PDF 파일을 쓸 수 없습니다 (폴더에 쓰기 권한이 있는지 확인하세요)."));
     }
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
                             std::filesystem::path(path.toStdU16String()), ec);
     if (ec) {
         QFile::remove(temporary);
-        if (error)
-            *error = QString::fromLocal8Bit(ec.message().c_str());
-        return false;
+        return base::Fail(QString::fromLocal8Bit(ec.message().c_str()));
     }
-    return true;
+    return {};
 }
 
 bool SavePdfFile(QWidget* parent, const LineTable& table)
@@ -286,9 +280,9 @@ bool SavePdfFile(QWidget* parent, const LineTable& table)
                                  QStringLiteral("pdf"), StampedName(table, QStringLiteral("pdf")));
     if (path.isEmpty())
         return false;
-    QString error;
-    if (!WriteLinesPdf(path, table, &error)) {
-        ShowMessage(parent, QStringLiteral("PDF 파일을 저장하지 못했습니다.\n%1\n%2").arg(path, error),
+    const base::Expected<void, QString> written = WriteLinesPdf(path, table);
+    if (!written) {
+        ShowMessage(parent, QStringLiteral("PDF 파일을 저장하지 못했습니다.\n%1\n%2").arg(path, written.text()),
                     QStringLiteral("오류"), Icon::Error);
         return false;
     }

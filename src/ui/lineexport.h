@@ -4,6 +4,8 @@
 // date, the level, the draws and the conditions), "인쇄" with a preview, and "PDF로 저장" through the
 // same painting. The lines are printed in blocks of five as on a play slip.
 
+#include "expected.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -38,8 +40,8 @@ int PaintLines(QPrinter& printer, const LineTable& table);
 int PagesFor(int lineCount);
 // The print preview with its print button; nothing when there are no lines.
 void PrintWithPreview(QWidget* parent, const LineTable& table);
-// Writes the printout as a PDF file at `path`; false with `error` set when it cannot.
-bool WriteLinesPdf(const QString& path, const LineTable& table, QString* error);
+// Writes the printout as a PDF file at `path`; fails with the member-facing text of why it cannot.
+base::Expected<void, QString> WriteLinesPdf(const QString& path, const LineTable& table);
 // Asks for a file name and writes the PDF; a failure is said in a box. True when written.
 bool SavePdfFile(QWidget* parent, const LineTable& table);
 

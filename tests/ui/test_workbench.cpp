@@ -602,8 +602,8 @@ private Q_SLOTS:
         }
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("lines.pdf"));
-        QString error;
-        QVERIFY2(ui::WriteLinesPdf(pdf, table, &error), qPrintable(error));
+        const base::Expected<void, QString> written = ui::WriteLinesPdf(pdf, table);
+        QVERIFY2(written, written ? "" : qPrintable(written.text()));
         QProcess info;
         info.start(pdfinfo, {pdf});
         QVERIFY(info.waitForFinished(30000));
@@ -627,7 +627,10 @@ private Q_SLOTS:
         }
         QVERIFY(printed.contains(QStringLiteral("추출 번호")));
         // Nothing to print: refused, no file.
-        QVERIFY(!ui::WriteLinesPdf(dir.filePath(QStringLiteral("none.pdf")), ui::LineTable{}, &error));
+        const base::Expected<void, QString> none =
+            ui::WriteLinesPdf(dir.filePath(QStringLiteral("none.pdf")), ui::LineTable{});
+        QVERIFY(!none);
+        QCOMPARE(none.text(), QStringLiteral("인쇄할 줄이 없습니다."));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.pdf"))));
     }
 
