@@ -168,7 +168,8 @@ public:
     const ExtraConditions& conditions() const { return m_c; }
     int count() const { return m_count; }
     // Whether the extra condition takes part.
-    bool on(ConditionId id) const { return m_on[static_cast<size_t>(ExtraSlot(id))]; }
+    bool on(ConditionId id) const { return onSlot(ExtraSlot(id)); }
+    bool onSlot(int slot) const { return m_on[static_cast<size_t>(slot)]; }
 
 private:
     friend class ExtraFilter;

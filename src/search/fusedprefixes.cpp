@@ -90,7 +90,7 @@ template <FusedMode kMode> QB_ALWAYS_INLINE ExtraInputs ExtraInputsOf(const Fuse
         throw std::logic_error("the full-table pass needs the extra conditions' bitmaps");
     x.sumOn = p.extra->on(ConditionId::SumRange);
     for (int kind = ExtraSlot(ConditionId::AcRange); kind < kExtraKinds; ++kind)
-        if (p.extra->on(ExtraAt(kind)))
+        if (p.extra->onSlot(kind))
             x.bits[x.bitCount++] = sink.extraBits->bits[static_cast<size_t>(kind)]->data();
     if constexpr (kMode == FusedMode::Records) {
         if (sink.extraBits->misses) {

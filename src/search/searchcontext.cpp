@@ -59,7 +59,7 @@ FullTableFailBits SearchContext::failBits(const ExtraTables& tables, int threads
     {
         std::lock_guard hold(m_lock);
         for (int kind = ExtraSlot(ConditionId::AcRange); kind < kExtraKinds; ++kind) {
-            if (!tables.on(ExtraAt(kind)))
+            if (!tables.onSlot(kind))
                 continue;
             const BitsKey key = KeyOf(c, kind);
             const auto it = std::find_if(m_bits.begin(), m_bits.end(), [&](const KeptBits& k) { return k.key == key; });
@@ -154,7 +154,7 @@ FullTableFailBits FailBitsFor(SearchContext* context, const ExtraTables& tables,
     FullTableFailBits out;
     std::array<bool, kExtraKinds> kinds{};
     for (int kind = ExtraSlot(ConditionId::AcRange); kind < kExtraKinds; ++kind)
-        kinds[static_cast<size_t>(kind)] = tables.on(ExtraAt(kind));
+        kinds[static_cast<size_t>(kind)] = tables.onSlot(kind);
     std::array<FailBitmap, kExtraKinds> built = BuildFailBitmaps(tables, kinds, threads);
     std::vector<const FailBitmap*> maps;
     for (int kind = 0; kind < kExtraKinds; ++kind)
