@@ -75,10 +75,16 @@ struct Tables {
     std::vector<std::uint32_t> rowStart, rowItems;
     bool indexed = false;
     std::uint64_t sets = 0;
+    // Set for requests a start joined from smaller wheels may help: makes that start (elements),
+    // empty when it could not; the first worker calls it once its greedy wheel is saved.
+    std::function<std::vector<LineState>()> joinedStart;
 };
 
 constexpr std::uint64_t kEpochWork = std::uint64_t{1} << 20;
 constexpr std::uint64_t kCheckWork = 4096;
+// Moves of the weighted search on one number of lines before it starts afresh from random lines.
+constexpr std::uint64_t kPatienceMoves = 30000;
+constexpr std::uint64_t kPatiencePerLine = 500;
 constexpr std::size_t kMaxIndexEntries = std::size_t{24} << 20;
 
 class Cover {
@@ -124,6 +130,37 @@ public:
         m_lines[j] = m_lines.back();
         m_lines.pop_back();
         m_tabu.resize(m_lines.size() * v);
+    }
+
+    std::uint64_t Moves() const { return m_moves; }
+
+    // Starts the weighted search afresh on n random lines: weights back to 1, no tabu. A search
+    // that stays long on one number of lines has settled in a poor region; from random lines it
+    // often finds a wheel the descent from larger wheels missed.
+    void Restart(std::size_t n)
+    {
+        while (!m_lines.empty())
+            RemoveLine(m_lines.size() - 1);
+        std::fill(m_weight.begin(), m_weight.end(), 1u);
+        for (std::size_t i = 0; i < n; ++i) {
+            LineState line;
+            int k = 0;
+            while (k < m_s.b) {
+                const auto x = static_cast<std::uint8_t>(m_rng.Below(static_cast<std::size_t>(m_s.v)));
+                if (!(line.mask & (std::uint64_t{1} << x)))
+                    Put(line, k++, x);
+            }
+            AddLine(line);
+        }
+    }
+
+    // Puts `lines` in place of the lines held.
+    void ReplaceLines(const std::vector<LineState>& lines)
+    {
+        while (!m_lines.empty())
+            RemoveLine(m_lines.size() - 1);
+        for (const LineState& line : lines)
+            AddLine(line);
     }
 
     // Drops the line that alone keeps the fewest sets (ties at random).
@@ -562,8 +599,10 @@ struct Worker {
     std::vector<LineState> best;    // the smallest wheel keeping every set
     std::vector<LineState> partial; // maxLines: the lines keeping the most sets so far
     std::size_t partialCost = std::numeric_limits<std::size_t>::max();
-    bool done = false; // reached the lower bound
-    bool idle = false; // nothing left to try (candidates too many to index)
+    bool done = false;  // reached the lower bound
+    bool idle = false;  // nothing left to try (candidates too many to index)
+    bool joins = false; // tries Tables::joinedStart after its greedy wheel
+    int restarts = 0;   // fresh starts of the weighted search
 };
 
 // The shared course of a run, written only between epochs.
@@ -619,6 +658,13 @@ void RunWorker(Worker& w, Course& course, std::barrier<Between>& sync, const Tab
     const bool finished = tables.candidates.empty() ? c.Greedy(stopCheck) : c.GreedyCandidates(stopCheck);
     if (finished)
         saveIfKept();
+    if (finished && w.joins && tables.joinedStart && !stopCheck()) {
+        const std::vector<LineState> start = tables.joinedStart();
+        if (!start.empty() && start.size() < w.best.size()) {
+            c.ReplaceLines(start);
+            saveIfKept();
+        }
+    }
     w.idle = !tables.candidates.empty() && !tables.indexed;
     sync.arrive_and_wait();
 
@@ -630,6 +676,8 @@ void RunWorker(Worker& w, Course& course, std::barrier<Between>& sync, const Tab
     std::uint64_t sinceCool = 0;
     const std::uint64_t coolEvery = 4096;
     int workingAt = c.Lines();
+    std::uint64_t levelStart = c.Moves();
+    std::uint64_t patience = std::numeric_limits<std::uint64_t>::max();
     while (!course.stop) {
         // Lines this worker works at: one fewer than the smallest wheel found by any worker.
         if (!w.done && !w.idle && !course.stopNow.load()) {
@@ -640,8 +688,19 @@ void RunWorker(Worker& w, Course& course, std::barrier<Between>& sync, const Tab
                 epochEnd = std::min(epochEnd, budget.steps);
             std::uint64_t nextCheck = c.work + kCheckWork;
             while (c.work < epochEnd && !w.done) {
+                if (tables.candidates.empty() && c.Moves() - levelStart > patience) {
+                    // Every other fresh start aims a sixteenth lower than the lines now tried:
+                    // from random lines a smaller wheel is often as quick to find as this one.
+                    const int now = c.Lines();
+                    const int lower = std::max<int>(static_cast<int>(course.bound), now - std::max(1, now / 16));
+                    c.Restart(static_cast<std::size_t>(++w.restarts % 2 == 1 ? lower : now));
+                    levelStart = c.Moves();
+                }
                 if (c.Lines() != workingAt) {
                     workingAt = c.Lines();
+                    levelStart = c.Moves();
+                    patience = std::max<std::uint64_t>(kPatienceMoves,
+                                                       kPatiencePerLine * static_cast<std::uint64_t>(workingAt));
                     temperature = hot;
                     accept = AcceptTable(temperature);
                     w.partialCost = std::numeric_limits<std::size_t>::max();
@@ -700,8 +759,80 @@ LineState FromNumbers(const Line& line, const int* elementOf)
 
 } // namespace
 
-WheelOutcome GenerateWheel(const WheelRequest& request, const WheelBudget& budget, const ProgressFn& progress,
-                           const std::atomic<bool>* cancel)
+namespace {
+
+WheelOutcome Generate(const WheelRequest& request, const WheelBudget& budget, const ProgressFn& progress,
+                      const std::atomic<bool>* cancel, bool joinSmaller);
+
+// A start for a covering "t if t" on a large pool without keys, joined from two smaller wheels
+// made first: split off j pool numbers X; a wheel of "t if t" on the rest A keeps every t-set
+// inside A, and lines of X plus 6 - j numbers of A, a wheel of "t-1 if t-1" on A with X as keys,
+// keep every t-set that holds a number of X. C(v,6,t) <= C(v-j,6,t) + C(v-j,6-j,t-1); on 20
+// numbers "3 if 3" (j = 2: 48 + 27 lines at best) this starts below where the search alone stalls
+// (near 80). j is 1 or 2, whichever promises less by the parts' lower bounds; the part inside gets
+// three tenths of the budget, the other one tenth.
+// Returns no lines when a part is not complete (stopped, or out of its budget).
+bool JoinedStartHelps(const WheelRequest& request, const std::vector<int>& pool)
+{
+    return request.keys.empty() && request.ofDrawn == request.matches && request.matches >= 3 &&
+           request.maxLines == 0 && request.candidates.empty() && pool.size() >= 17;
+}
+
+std::vector<Line> JoinedStart(const WheelRequest& request, const std::vector<int>& pool, const WheelBudget& budget,
+                              const ProgressFn& progress, const std::atomic<bool>* cancel, Clock::time_point started)
+{
+    const int t = request.matches;
+    // The split whose two parts have the smaller sum of lower bounds.
+    WheelRequest inside, across;
+    long long promise = std::numeric_limits<long long>::max();
+    for (int j = 1; j <= 2; ++j) {
+        WheelRequest in;
+        in.pool.assign(pool.begin(), pool.end() - j);
+        in.matches = t;
+        in.ofDrawn = t;
+        WheelRequest ac = in;
+        ac.pool = pool;
+        ac.keys.assign(pool.end() - j, pool.end());
+        ac.matches = t - 1 + j;
+        ac.ofDrawn = t - 1 + j;
+        if (CheckRequest(in) || CheckRequest(ac))
+            continue;
+        const long long sum = WheelLowerBound(in).lines + WheelLowerBound(ac).lines;
+        if (sum < promise) {
+            promise = sum;
+            inside = in;
+            across = ac;
+        }
+    }
+    if (inside.pool.empty())
+        return {};
+    const ProgressFn forward = [&](const WheelProgress& p) {
+        if (!progress)
+            return;
+        WheelProgress q = p;
+        q.bestLines = 0;
+        q.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+        progress(q);
+    };
+    // Most of the share to the part inside, the larger and harder one.
+    WheelBudget part = budget;
+    part.time = budget.time * 5 / 10;
+    part.steps = budget.steps * 5 / 10;
+    part.seed = budget.seed * 31 + 1;
+    const WheelOutcome a = Generate(inside, part, forward, cancel, false);
+    part.time = budget.time / 10;
+    part.steps = budget.steps / 10;
+    part.seed = budget.seed * 31 + 2;
+    const WheelOutcome b = Generate(across, part, forward, cancel, false);
+    if (a.error || b.error || !a.result.verdict.guaranteed() || !b.result.verdict.guaranteed())
+        return {};
+    std::vector<Line> joined = a.result.lines;
+    joined.insert(joined.end(), b.result.lines.begin(), b.result.lines.end());
+    return joined;
+}
+
+WheelOutcome Generate(const WheelRequest& request, const WheelBudget& budget, const ProgressFn& progress,
+                      const std::atomic<bool>* cancel, bool joinSmaller)
 {
     WheelOutcome outcome;
     const Clock::time_point started = Clock::now();
@@ -791,6 +922,14 @@ WheelOutcome GenerateWheel(const WheelRequest& request, const WheelBudget& budge
         }
     }
 
+    if (joinSmaller && JoinedStartHelps(request, pool))
+        tables.joinedStart = [&] {
+            std::vector<LineState> start;
+            for (const Line& line : JoinedStart(request, pool, budget, progress, cancel, started))
+                start.push_back(FromNumbers(line, elementOf));
+            return start;
+        };
+
     const LowerBound bound = WheelLowerBound(request);
     Course course;
     course.budget = &budget;
@@ -809,8 +948,10 @@ WheelOutcome GenerateWheel(const WheelRequest& request, const WheelBudget& budge
     Rng seeds{seeder};
     bool nothing = useCandidates && tables.candidates.empty();
     if (!nothing) {
-        for (int i = 0; i < threads; ++i)
+        for (int i = 0; i < threads; ++i) {
             workers.push_back(std::make_unique<Worker>(tables, seeds.Next()));
+            workers.back()->joins = i == 0;
+        }
         std::function<void()> between = [&]() noexcept {
             std::size_t smallest = 0;
             bool done = false;
@@ -906,6 +1047,14 @@ WheelOutcome GenerateWheel(const WheelRequest& request, const WheelBudget& budge
     result.cancelled = course.cancelled || (cancel != nullptr && cancel->load() && !result.stoppedOnBound);
     result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
     return outcome;
+}
+
+} // namespace
+
+WheelOutcome GenerateWheel(const WheelRequest& request, const WheelBudget& budget, const ProgressFn& progress,
+                           const std::atomic<bool>* cancel)
+{
+    return Generate(request, budget, progress, cancel, true);
 }
 
 } // namespace wheels
