@@ -95,14 +95,9 @@ NumberList ParseNumberList(const QString& text)
     return list;
 }
 
-WbWheelsPage::WbWheelsPage(const WorkbenchHost& host, QWidget* parent)
-    : QWidget(parent), m_host(host), m_jobs(std::make_unique<JobQueue>())
+// Left: what to generate (pool, keys, guarantee, limits, the run and its progress).
+QWidget* WbWheelsPage::buildRequestForm()
 {
-    setObjectName(QStringLiteral("page_wheels"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(8, 8, 8, 8);
-
-    // Left: what to generate.
     auto* form = new QVBoxLayout();
     auto* poolBox = new QGroupBox(QStringLiteral("번호 풀"), this);
     auto* poolLayout = new QGridLayout(poolBox);
@@ -201,9 +196,12 @@ WbWheelsPage::WbWheelsPage(const WorkbenchHost& host, QWidget* parent)
     auto* formBox = new QWidget(this);
     formBox->setLayout(form);
     formBox->setMaximumWidth(380);
-    outer->addWidget(formBox);
+    return formBox;
+}
 
-    // Right: the wheel.
+// Right: the wheel, its verdict and back-test, and what can be done with it.
+QVBoxLayout* WbWheelsPage::buildWheelView()
+{
     auto* right = new QVBoxLayout();
     lbl_wheel_verdict = new QLabel(QStringLiteral("풀과 보장을 정하고 [생성]을 누르세요."), this);
     lbl_wheel_verdict->setObjectName(QStringLiteral("lbl_wheel_verdict"));
@@ -232,7 +230,18 @@ WbWheelsPage::WbWheelsPage(const WorkbenchHost& host, QWidget* parent)
     right->addWidget(lbl_wheel_backtest);
     right->addWidget(grid_wheel, 1);
     right->addLayout(actions);
-    outer->addLayout(right, 1);
+    return right;
+}
+
+WbWheelsPage::WbWheelsPage(const WorkbenchHost& host, QWidget* parent)
+    : QWidget(parent), m_host(host), m_jobs(std::make_unique<JobQueue>())
+{
+    setObjectName(QStringLiteral("page_wheels"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 8);
+
+    outer->addWidget(buildRequestForm());
+    outer->addLayout(buildWheelView(), 1);
 
     connect(edit_wheel_m, &QSpinBox::valueChanged, this, &WbWheelsPage::updateGuaranteeText);
     connect(edit_wheel_t, &QSpinBox::valueChanged, this, &WbWheelsPage::updateGuaranteeText);

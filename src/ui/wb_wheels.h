@@ -8,6 +8,7 @@
 #include "lineexport.h"
 #include "wheel.h"
 
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <atomic>
@@ -74,6 +75,8 @@ public:
     QPushButton* btn_wheel_pdf = nullptr;
 
 private:
+    QWidget* buildRequestForm();
+    QVBoxLayout* buildWheelView();
     void updateGuaranteeText();
     void showResult();
     void setRunning(bool running);
