@@ -163,6 +163,346 @@ private:
     const QElapsedTimer& m_clock;
 };
 
+// What the stages of the demonstration share.
+struct DemoRun {
+    explicit DemoRun(const QElapsedTimer& c) : clock(c) {}
+
+    const QElapsedTimer& clock; // since the process started
+    QString outDir;
+    QStringList written;
+    int failures = 0;
+    QString saveAs; // the file the save dialog answers with
+    // The first message box, question and save dialog are also shown for a picture.
+    bool messageShot = false;
+    bool questionShot = false;
+    bool saveDialogShot = false;
+    qint64 loginExchangeMs = 0;
+    qint64 loginShownAt = -1;
+    std::unique_ptr<Tfrm_main> main;
+
+    QString File(const QString& name) const { return QDir(outDir).filePath(name); }
+
+    // Saves a picture of `widget` as `name` in the output folder; a picture not saved is a failure.
+    void Shot(QWidget& widget, const QString& name)
+    {
+        const QString file = File(name);
+        if (widget.grab().save(file))
+            written << file;
+        else
+            ++failures;
+    }
+};
+
+// The seams that answer the message boxes and save dialogs, and the timing of the login exchange.
+void InstallHooks(DemoRun& run)
+{
+    ui::SetMessageHook([&run](const ui::MessageRequest& r) {
+        Out() << "  message [" << r.caption << "]: " << OneLine(r.text) << "\n";
+        bool& shot = r.buttons == ui::Buttons::YesNo ? run.questionShot : run.messageShot;
+        if (!shot) {
+            shot = true;
+            const QString file =
+                run.File(QLatin1String(r.buttons == ui::Buttons::YesNo ? "question.png" : "message.png"));
+            if (Picture(*ui::CreateMessageBox(r), file))
+                run.written << file;
+        }
+        Out().flush();
+        return r.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+    });
+    ui::SetBeepHook([] { Out() << "  (beep)\n"; });
+    ui::SetSaveFileHook([&run](const ui::SaveFileRequest& r) {
+        if (!run.saveDialogShot) {
+            run.saveDialogShot = true;
+            const QString file = run.File(QStringLiteral("save-dialog.png"));
+            if (Picture(*ui::CreateSaveDialog(r), file))
+                run.written << file;
+        }
+        return run.saveAs;
+    });
+
+    // The login exchange is the real one; it is only timed, to tell the service's share apart.
+    Tfrm_login::SetLoginExchangeForTests(
+        [&run](const server::Endpoint& endpoint, const QString& i, const QString& p, TCUST_INFO& rec) {
+            QElapsedTimer t;
+            t.start();
+            server::LoginExchangeResult r = server::RunLoginExchange(endpoint, i, p, rec);
+            run.loginExchangeMs = t.elapsed();
+            return r;
+        });
+}
+
+void RemoveHooks()
+{
+    Tfrm_login::SetLoginExchangeForTests({});
+    ui::SetMessageHook({});
+    ui::SetSaveFileHook({});
+    ui::SetBeepHook({});
+}
+
+// Logs in through the login window (pictured empty and filled in) and opens the main window into
+// run.main; false, said on the output, when no main window opened.
+bool LogIn(DemoRun& run, const ui::ProgramSetup& setup, const QString& id, const QString& pw)
+{
+    Out() << "service: " << setup.endpoint.baseUrl << "\n";
+    Out() << "1. login as " << id << "\n";
+    Out().flush();
+    ui::StartHooks hooks;
+    hooks.loginShown = [&](Tfrm_login& login) {
+        run.loginShownAt = run.clock.elapsed();
+        // As it opens (hints in the empty boxes), then filled in with "저장" checked.
+        const QString empty = run.File(QStringLiteral("login.png"));
+        if (login.grab().save(empty))
+            run.written << empty;
+        auto* save = login.findChild<QCheckBox*>(QStringLiteral("chk_autosave"));
+        login.findChild<QLineEdit*>(QStringLiteral("edit_id"))->setText(id);
+        login.findChild<QLineEdit*>(QStringLiteral("edit_pw"))->setText(pw);
+        save->setChecked(true);
+        const QString filled = run.File(QStringLiteral("login-filled.png"));
+        if (login.grab().save(filled))
+            run.written << filled;
+        save->setChecked(false); // the demonstration keeps no password
+        ui::SubmitLogin(login, id, pw);
+        WaitUntil([&] { return !login.ExchangeRunning(); }, 120000);
+        if (login.isVisible()) { // not let in: report the status line and quit at the login
+            auto* status = login.findChild<ui::MarqueeStatus*>(QStringLiteral("mess_panel"));
+            Out() << "  login refused: " << (status ? status->text() : QString()) << "\n";
+            login.done(Tfrm_login::mrNo);
+        }
+    };
+    ui::Guarded(nullptr, QStringLiteral("start"), [&] { run.main = ui::OpenMainWindow(setup, hooks); });
+    if (!run.main) {
+        Out() << "no main window: is quibrant-service running at " << setup.endpoint.baseUrl << " ?\n";
+        return false;
+    }
+    return true;
+}
+
+// Shows the main window, waits for its start timer and the package download, and prints how long
+// each part of the start took; false, said on the output, when the start timer never ran.
+bool AwaitStart(DemoRun& run)
+{
+    Tfrm_main& main = *run.main;
+    TickWatch tick(main.Timer1, run.clock);
+    main.show();
+    WaitUntil([&] { return main.windowHandle() && main.windowHandle()->isExposed(); }, 5000);
+    const qint64 shownAt = run.clock.elapsed();
+    Out() << "  main window: \"" << main.windowTitle() << "\", level " << main.JCUST.level << "\n";
+    if (!WaitUntil([&] { return tick.end >= 0; }, 60000)) {
+        Out() << "the start timer never ran\n";
+        return false;
+    }
+    // The package download runs off the GUI thread from the tick on.
+    WaitUntil([&] { return !main.Busy(); }, 120000);
+    const qint64 startDone = run.clock.elapsed();
+    Out() << "  package " << main.JCUST.file_id << ": " << main.S.RECOMMEND_JOHAP.size() / 6 << " combinations\n";
+
+    Out() << "start-up (ms since the process started):\n"
+          << "  login window usable      " << run.loginShownAt << "\n"
+          << "  login exchange (service) " << run.loginExchangeMs << "\n"
+          << "  main window on screen    " << shownAt << "  = " << (shownAt - run.loginExchangeMs)
+          << " without the service's answer\n"
+          << "  start timer tick         " << tick.start << " .. " << startDone
+          << "  (500 ms after creation by design; "
+          << "level gating and package download took " << (startDone - tick.start) << ")\n";
+    Out().flush();
+    return true;
+}
+
+// One run of the main window's search (the mode dialog answered with `modeButton` at level 5),
+// pictured with its results sorted and saved to <stem>.txt.
+void SearchAndSave(DemoRun& run, const char* title, const char* modeButton, const QString& stem)
+{
+    Tfrm_main& main = *run.main;
+    Out() << title << "\n";
+    Out().flush();
+    const QString dialogShot = run.File(stem + QStringLiteral("-dialog.png"));
+    if (main.JCUST.level == 5)
+        AnswerModeDialog(modeButton, dialogShot);
+    if (!RunFromEventLoop([&] { main.btn_process->click(); }) || !WaitUntil([&] { return !main.Busy(); }, 120000)) {
+        Out() << "  did not finish\n";
+        ++run.failures;
+        return;
+    }
+    if (QFileInfo::exists(dialogShot))
+        run.written << dialogShot;
+    Out() << "  lcd_total " << main.lcd_total->value() << ", rows shown " << main.grid_viewdata->dataRowCount() << "\n";
+    // Sorted by the sum (a second click, at the next step, reverses it), the second row selected.
+    main.grid_viewdataClickCell(0, 1);
+    main.grid_viewdata->selectRow(1);
+    run.Shot(main, stem + QStringLiteral(".png"));
+    run.saveAs = run.File(stem + QStringLiteral(".txt"));
+    QFile::remove(run.saveAs);
+    RunFromEventLoop([&] { main.btn_save->click(); });
+    if (QFileInfo::exists(run.saveAs))
+        run.written << run.saveAs;
+    else
+        ++run.failures;
+}
+
+void Searches(DemoRun& run)
+{
+    Tfrm_main& main = *run.main;
+    RelaxConditions(main);
+    // The live count follows the changes after a short pause, off the GUI thread.
+    WaitUntil([&] { return !main.LiveCountRunning(); }, 60000);
+    Out() << "  live count: " << main.lbl_live_count->text() << "\n";
+    SearchAndSave(run, "2. condition search over the full table (bands 0..2, 1..6 pool numbers)", "btn_modal1",
+                  QStringLiteral("condition-search"));
+    SearchAndSave(run, "3. extraction from the package", "btn_modal2", QStringLiteral("package-extraction"));
+}
+
+void ConditionAnalysis(DemoRun& run)
+{
+    Tfrm_main& main = *run.main;
+    Out() << "4. condition analysis (odd:even and low:high without 6:0 and 0:6, at most one consecutive pair)\n";
+    Out().flush();
+    RunFromEventLoop([&] {
+        for (int i : {0, 6}) {
+            main.chk_grp4[i]->setChecked(false);
+            main.chk_grp5[i]->setChecked(false);
+        }
+        main.chkg_grp3[0]->setChecked(true);
+        main.chkg_grp3[1]->setChecked(true);
+        main.tab_result->setCurrentIndex(Tfrm_main::kAnalysisTab);
+    });
+    WaitUntil([&] { return !main.LiveCountRunning(); }, 60000);
+    Out() << "  live count: " << main.lbl_live_count->text() << "\n";
+    Out() << "  " << OneLine(main.view_analysis->summaryText()) << "\n";
+    for (const QString& row : main.view_analysis->tableRows())
+        Out() << "    " << row << "\n";
+    for (const QString& line : main.view_analysis->drawLines().mid(0, 5))
+        Out() << "    " << line << "\n";
+    run.Shot(main, QStringLiteral("condition-analysis.png"));
+    // The whole page as it scrolls, for reading.
+    run.Shot(*main.view_analysis->widget(), QStringLiteral("condition-analysis-page.png"));
+}
+
+void ExtraConditionsAndExpertNumbers(DemoRun& run)
+{
+    Tfrm_main& main = *run.main;
+    Out() << "5. the extra conditions (sum 100..170, AC 7..10, no past first-prize line, at most 3 shared)\n";
+    main.edit_sum_s->setValue(100);
+    main.edit_sum_e->setValue(170);
+    main.edit_ac_s->setValue(7);
+    main.chk_winners->setChecked(true);
+    main.edit_shared->setValue(3);
+    main.tab_result->setCurrentIndex(Tfrm_main::kExtraTab);
+    WaitUntil([&] { return !main.LiveCountRunning(); }, 60000);
+    Out() << "  " << main.lbl_extra_count->text() << "\n";
+    run.Shot(main, QStringLiteral("extra-conditions.png"));
+    main.tab_result->setCurrentIndex(Tfrm_main::kResultTab);
+    Out() << "6. expert numbers (" << main.JCUST.best_no << ")\n";
+    Out().flush();
+    RunFromEventLoop([&] { main.btn_best_no->click(); });
+}
+
+constexpr QSize kBenchNormal(1000, 720);
+constexpr QSize kBenchLarge(1600, 1000); // as maximised on a common screen
+
+// Pictures the workbench at `size` on `page` once the live count has settled.
+void BenchShot(DemoRun& run, Tfrm_workbench& bench, int page, const QString& stem, QSize size)
+{
+    bench.resize(size);
+    bench.tab_workbench->setCurrentIndex(page);
+    WaitUntil([&] { return !run.main->LiveCountRunning(); }, 60000);
+    QCoreApplication::processEvents();
+    run.Shot(bench, stem + QStringLiteral(".png"));
+}
+
+void WorkbenchPages(DemoRun& run, Tfrm_workbench& bench)
+{
+    BenchShot(run, bench, Tfrm_workbench::kAnalysisPage, QStringLiteral("workbench-analysis"), kBenchNormal);
+    Out() << "  " << OneLine(bench.page_analysis->lbl_summary->text()) << "\n";
+    BenchShot(run, bench, Tfrm_workbench::kAnalysisPage, QStringLiteral("workbench-analysis-large"), kBenchLarge);
+    BenchShot(run, bench, Tfrm_workbench::kStatsPage, QStringLiteral("workbench-stats"), kBenchNormal);
+    BenchShot(run, bench, Tfrm_workbench::kStatsPage, QStringLiteral("workbench-stats-large"), kBenchLarge);
+    Out() << "  " << bench.page_stats->lbl_stats_window->text() << "\n";
+    BenchShot(run, bench, Tfrm_workbench::kDrawsPage, QStringLiteral("workbench-draws"), kBenchNormal);
+    Out() << "  " << OneLine(bench.page_draws->lbl_draws_source->text()) << "\n";
+}
+
+// The lines shown in the main window checked against the newest draw, written as PDF and CSV.
+void WinningCheck(DemoRun& run, Tfrm_workbench& bench)
+{
+    Out() << "8. the winning check of the lines shown in the main window, against the newest draw\n";
+    bench.tab_workbench->setCurrentIndex(Tfrm_workbench::kCheckPage);
+    bench.page_check->btn_take_shown->click();
+    Out() << "  " << OneLine(bench.page_check->lbl_check_summary->text()) << "\n";
+    BenchShot(run, bench, Tfrm_workbench::kCheckPage, QStringLiteral("workbench-check"), kBenchNormal);
+    const QString pdf = run.File(QStringLiteral("check.pdf"));
+    const base::Expected<void, QString> pdfWritten = ui::WriteLinesPdf(pdf, bench.page_check->checkedTable());
+    if (pdfWritten)
+        run.written << pdf;
+    else
+        Out() << "  no PDF: " << pdfWritten.text() << "\n";
+    const QString csv = run.File(QStringLiteral("check.csv"));
+    QFile csvFile(csv);
+    if (csvFile.open(QIODevice::WriteOnly) && csvFile.write(ui::CsvBytes(bench.page_check->checkedTable())) > 0)
+        run.written << csv;
+    csvFile.close();
+}
+
+void Wheel(DemoRun& run, Tfrm_workbench& bench)
+{
+    Out() << "9. a wheel: 12 numbers, 3 if 3\n";
+    Out().flush();
+    bench.tab_workbench->setCurrentIndex(Tfrm_workbench::kWheelsPage);
+    bench.page_wheels->edit_wheel_pool->setText(QStringLiteral("3,7,9,14,18,21,25,28,33,35,40,42"));
+    bench.page_wheels->edit_wheel_seconds->setValue(5);
+    if (bench.page_wheels->generate())
+        WaitUntil([&] { return !bench.page_wheels->running(); }, 60000);
+    Out() << "  " << OneLine(bench.page_wheels->lbl_wheel_verdict->text()) << "\n";
+    Out() << "  " << OneLine(bench.page_wheels->lbl_wheel_backtest->text()) << "\n";
+    BenchShot(run, bench, Tfrm_workbench::kWheelsPage, QStringLiteral("workbench-wheels"), kBenchNormal);
+}
+
+void Help(DemoRun& run, Tfrm_workbench& bench)
+{
+    Out() << "10. the help (F1) on the statistics page, and its beginning\n";
+    bench.tab_workbench->setCurrentIndex(Tfrm_workbench::kStatsPage);
+    bench.page_stats->grid_stats->setFocus();
+    ui::ShowHelpFor(&bench);
+    ui::HelpWindow* help = ui::HelpWindowOf(&bench);
+    Out() << "  topic: " << help->currentTopic() << "\n";
+    QCoreApplication::processEvents();
+    run.Shot(*help, QStringLiteral("help-page-stats.png"));
+    help->showTopic(QString());
+    QCoreApplication::processEvents();
+    run.Shot(*help, QStringLiteral("help.png"));
+    help->close();
+}
+
+void Workbench(DemoRun& run)
+{
+    Out() << "7. the workbench (F2): the condition analysis, the number statistics, the table of draws\n";
+    Out().flush();
+    RunFromEventLoop([&] { run.main->OpenWorkbench(); });
+    Tfrm_workbench* bench = run.main->workbench();
+    if (!bench) {
+        ++run.failures;
+        return;
+    }
+    WorkbenchPages(run, *bench);
+    WinningCheck(run, *bench);
+    Wheel(run, *bench);
+    Help(run, *bench);
+}
+
+// Closes the program, removes the seams and lists what was written; the exit code of the run.
+int Finish(DemoRun& run)
+{
+    RunFromEventLoop([&] { run.main->close(); });
+    run.main.reset();
+    RemoveHooks();
+
+    Out() << "written to " << run.outDir << ":\n";
+    for (const QString& f : run.written)
+        Out() << "  " << f << "\n";
+    Out() << "  (and userinfo.ini, config.ini: the program folder of this run)\n";
+    Out().flush();
+    return run.failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -191,298 +531,26 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::Application app(argc, argv);
-    const QString outDir = QDir(args.at(0)).absolutePath();
+    DemoRun run(clock);
+    run.outDir = QDir(args.at(0)).absolutePath();
     const QString id = args.size() == 3 ? args.at(1) : QStringLiteral("full5");
     const QString pw = args.size() == 3 ? args.at(2) : QStringLiteral("pass5");
-    if (!QDir().mkpath(outDir)) {
-        QTextStream(stderr) << "quibrant-demo: cannot create " << outDir << "\n";
+    if (!QDir().mkpath(run.outDir)) {
+        QTextStream(stderr) << "quibrant-demo: cannot create " << run.outDir << "\n";
         return 2;
     }
-    session::SetProgramFolderForTests(outDir);
+    session::SetProgramFolderForTests(run.outDir);
     // Every run starts alike: the login window empty, and the conditions from the design values rather
     // than what the last run's window saved at its close (its extra conditions would carry over).
-    QFile::remove(QDir(outDir).filePath(QStringLiteral("userinfo.ini")));
-    QFile::remove(QDir(outDir).filePath(QStringLiteral("config.ini")));
+    QFile::remove(run.File(QStringLiteral("userinfo.ini")));
+    QFile::remove(run.File(QStringLiteral("config.ini")));
 
-    QStringList written;
-    // The first message box, question and save dialog are also shown for a picture.
-    bool messageShot = false;
-    bool questionShot = false;
-    ui::SetMessageHook([&](const ui::MessageRequest& r) {
-        Out() << "  message [" << r.caption << "]: " << OneLine(r.text) << "\n";
-        bool& shot = r.buttons == ui::Buttons::YesNo ? questionShot : messageShot;
-        if (!shot) {
-            shot = true;
-            const QString file =
-                QDir(outDir).filePath(QLatin1String(r.buttons == ui::Buttons::YesNo ? "question.png" : "message.png"));
-            if (Picture(*ui::CreateMessageBox(r), file))
-                written << file;
-        }
-        Out().flush();
-        return r.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
-    });
-    ui::SetBeepHook([] { Out() << "  (beep)\n"; });
-    QString saveAs;
-    bool saveDialogShot = false;
-    ui::SetSaveFileHook([&](const ui::SaveFileRequest& r) {
-        if (!saveDialogShot) {
-            saveDialogShot = true;
-            const QString file = QDir(outDir).filePath(QStringLiteral("save-dialog.png"));
-            if (Picture(*ui::CreateSaveDialog(r), file))
-                written << file;
-        }
-        return saveAs;
-    });
-
-    // The login exchange is the real one; it is only timed, to tell the service's share apart.
-    qint64 loginExchangeMs = 0;
-    Tfrm_login::SetLoginExchangeForTests(
-        [&](const server::Endpoint& endpoint, const QString& i, const QString& p, TCUST_INFO& rec) {
-            QElapsedTimer t;
-            t.start();
-            server::LoginExchangeResult r = server::RunLoginExchange(endpoint, i, p, rec);
-            loginExchangeMs = t.elapsed();
-            return r;
-        });
-
-    Out() << "service: " << setup.endpoint.baseUrl << "\n";
-    Out() << "1. login as " << id << "\n";
-    Out().flush();
-    qint64 loginShownAt = -1;
-    ui::StartHooks hooks;
-    hooks.loginShown = [&](Tfrm_login& login) {
-        loginShownAt = clock.elapsed();
-        // As it opens (hints in the empty boxes), then filled in with "저장" checked.
-        const QString empty = QDir(outDir).filePath(QStringLiteral("login.png"));
-        if (login.grab().save(empty))
-            written << empty;
-        auto* save = login.findChild<QCheckBox*>(QStringLiteral("chk_autosave"));
-        login.findChild<QLineEdit*>(QStringLiteral("edit_id"))->setText(id);
-        login.findChild<QLineEdit*>(QStringLiteral("edit_pw"))->setText(pw);
-        save->setChecked(true);
-        const QString filled = QDir(outDir).filePath(QStringLiteral("login-filled.png"));
-        if (login.grab().save(filled))
-            written << filled;
-        save->setChecked(false); // the demonstration keeps no password
-        ui::SubmitLogin(login, id, pw);
-        WaitUntil([&] { return !login.ExchangeRunning(); }, 120000);
-        if (login.isVisible()) { // not let in: report the status line and quit at the login
-            auto* status = login.findChild<ui::MarqueeStatus*>(QStringLiteral("mess_panel"));
-            Out() << "  login refused: " << (status ? status->text() : QString()) << "\n";
-            login.done(Tfrm_login::mrNo);
-        }
-    };
-    std::unique_ptr<Tfrm_main> main;
-    ui::Guarded(nullptr, QStringLiteral("start"), [&] { main = ui::OpenMainWindow(setup, hooks); });
-    if (!main) {
-        Out() << "no main window: is quibrant-service running at " << setup.endpoint.baseUrl << " ?\n";
+    InstallHooks(run);
+    if (!LogIn(run, setup, id, pw) || !AwaitStart(run))
         return 1;
-    }
-    TickWatch tick(main->Timer1, clock);
-    main->show();
-    WaitUntil([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }, 5000);
-    const qint64 shownAt = clock.elapsed();
-    Out() << "  main window: \"" << main->windowTitle() << "\", level " << main->JCUST.level << "\n";
-    if (!WaitUntil([&] { return tick.end >= 0; }, 60000)) {
-        Out() << "the start timer never ran\n";
-        return 1;
-    }
-    // The package download runs off the GUI thread from the tick on.
-    WaitUntil([&] { return !main->Busy(); }, 120000);
-    const qint64 startDone = clock.elapsed();
-    Out() << "  package " << main->JCUST.file_id << ": " << main->S.RECOMMEND_JOHAP.size() / 6 << " combinations\n";
-
-    Out() << "start-up (ms since the process started):\n"
-          << "  login window usable      " << loginShownAt << "\n"
-          << "  login exchange (service) " << loginExchangeMs << "\n"
-          << "  main window on screen    " << shownAt << "  = " << (shownAt - loginExchangeMs)
-          << " without the service's answer\n"
-          << "  start timer tick         " << tick.start << " .. " << startDone
-          << "  (500 ms after creation by design; "
-          << "level gating and package download took " << (startDone - tick.start) << ")\n";
-    Out().flush();
-
-    int failures = 0;
-    const auto step = [&](const char* title, const char* modeButton, const QString& stem) {
-        Out() << title << "\n";
-        Out().flush();
-        const QString dialogShot = QDir(outDir).filePath(stem + QStringLiteral("-dialog.png"));
-        if (main->JCUST.level == 5)
-            AnswerModeDialog(modeButton, dialogShot);
-        if (!RunFromEventLoop([&] { main->btn_process->click(); }) ||
-            !WaitUntil([&] { return !main->Busy(); }, 120000)) {
-            Out() << "  did not finish\n";
-            ++failures;
-            return;
-        }
-        if (QFileInfo::exists(dialogShot))
-            written << dialogShot;
-        Out() << "  lcd_total " << main->lcd_total->value() << ", rows shown " << main->grid_viewdata->dataRowCount()
-              << "\n";
-        // Sorted by the sum (a second click, at the next step, reverses it), the second row selected.
-        main->grid_viewdataClickCell(0, 1);
-        main->grid_viewdata->selectRow(1);
-        const QString shot = QDir(outDir).filePath(stem + QStringLiteral(".png"));
-        if (main->grab().save(shot))
-            written << shot;
-        else
-            ++failures;
-        saveAs = QDir(outDir).filePath(stem + QStringLiteral(".txt"));
-        QFile::remove(saveAs);
-        RunFromEventLoop([&] { main->btn_save->click(); });
-        if (QFileInfo::exists(saveAs))
-            written << saveAs;
-        else
-            ++failures;
-    };
-
-    RelaxConditions(*main);
-    // The live count follows the changes after a short pause, off the GUI thread.
-    WaitUntil([&] { return !main->LiveCountRunning(); }, 60000);
-    Out() << "  live count: " << main->lbl_live_count->text() << "\n";
-    step("2. condition search over the full table (bands 0..2, 1..6 pool numbers)", "btn_modal1",
-         QStringLiteral("condition-search"));
-    step("3. extraction from the package", "btn_modal2", QStringLiteral("package-extraction"));
-
-    Out() << "4. condition analysis (odd:even and low:high without 6:0 and 0:6, at most one consecutive pair)\n";
-    Out().flush();
-    RunFromEventLoop([&] {
-        for (int i : {0, 6}) {
-            main->chk_grp4[i]->setChecked(false);
-            main->chk_grp5[i]->setChecked(false);
-        }
-        main->chkg_grp3[0]->setChecked(true);
-        main->chkg_grp3[1]->setChecked(true);
-        main->tab_result->setCurrentIndex(Tfrm_main::kAnalysisTab);
-    });
-    WaitUntil([&] { return !main->LiveCountRunning(); }, 60000);
-    Out() << "  live count: " << main->lbl_live_count->text() << "\n";
-    Out() << "  " << OneLine(main->view_analysis->summaryText()) << "\n";
-    for (const QString& row : main->view_analysis->tableRows())
-        Out() << "    " << row << "\n";
-    for (const QString& line : main->view_analysis->drawLines().mid(0, 5))
-        Out() << "    " << line << "\n";
-    const QString analysisShot = QDir(outDir).filePath(QStringLiteral("condition-analysis.png"));
-    if (main->grab().save(analysisShot))
-        written << analysisShot;
-    else
-        ++failures;
-    // The whole page as it scrolls, for reading.
-    const QString pageShot = QDir(outDir).filePath(QStringLiteral("condition-analysis-page.png"));
-    if (main->view_analysis->widget()->grab().save(pageShot))
-        written << pageShot;
-    else
-        ++failures;
-
-    Out() << "5. the extra conditions (sum 100..170, AC 7..10, no past first-prize line, at most 3 shared)\n";
-    main->edit_sum_s->setValue(100);
-    main->edit_sum_e->setValue(170);
-    main->edit_ac_s->setValue(7);
-    main->chk_winners->setChecked(true);
-    main->edit_shared->setValue(3);
-    main->tab_result->setCurrentIndex(Tfrm_main::kExtraTab);
-    WaitUntil([&] { return !main->LiveCountRunning(); }, 60000);
-    Out() << "  " << main->lbl_extra_count->text() << "\n";
-    const QString extraShot = QDir(outDir).filePath(QStringLiteral("extra-conditions.png"));
-    if (main->grab().save(extraShot))
-        written << extraShot;
-    else
-        ++failures;
-    main->tab_result->setCurrentIndex(Tfrm_main::kResultTab);
-    Out() << "6. expert numbers (" << main->JCUST.best_no << ")\n";
-    Out().flush();
-    RunFromEventLoop([&] { main->btn_best_no->click(); });
-
-    Out() << "7. the workbench (F2): the condition analysis, the number statistics, the table of draws\n";
-    Out().flush();
-    RunFromEventLoop([&] { main->OpenWorkbench(); });
-    Tfrm_workbench* bench = main->workbench();
-    const auto benchShot = [&](int page, const QString& stem, QSize size) {
-        bench->resize(size);
-        bench->tab_workbench->setCurrentIndex(page);
-        WaitUntil([&] { return !main->LiveCountRunning(); }, 60000);
-        QCoreApplication::processEvents();
-        const QString file = QDir(outDir).filePath(stem + QStringLiteral(".png"));
-        if (bench->grab().save(file))
-            written << file;
-        else
-            ++failures;
-    };
-    if (bench) {
-        const QSize normal(1000, 720);
-        const QSize large(1600, 1000); // as maximised on a common screen
-        benchShot(Tfrm_workbench::kAnalysisPage, QStringLiteral("workbench-analysis"), normal);
-        Out() << "  " << OneLine(bench->page_analysis->lbl_summary->text()) << "\n";
-        benchShot(Tfrm_workbench::kAnalysisPage, QStringLiteral("workbench-analysis-large"), large);
-        benchShot(Tfrm_workbench::kStatsPage, QStringLiteral("workbench-stats"), normal);
-        benchShot(Tfrm_workbench::kStatsPage, QStringLiteral("workbench-stats-large"), large);
-        Out() << "  " << bench->page_stats->lbl_stats_window->text() << "\n";
-        benchShot(Tfrm_workbench::kDrawsPage, QStringLiteral("workbench-draws"), normal);
-        Out() << "  " << OneLine(bench->page_draws->lbl_draws_source->text()) << "\n";
-
-        Out() << "8. the winning check of the lines shown in the main window, against the newest draw\n";
-        bench->tab_workbench->setCurrentIndex(Tfrm_workbench::kCheckPage);
-        bench->page_check->btn_take_shown->click();
-        Out() << "  " << OneLine(bench->page_check->lbl_check_summary->text()) << "\n";
-        benchShot(Tfrm_workbench::kCheckPage, QStringLiteral("workbench-check"), normal);
-        const QString pdf = QDir(outDir).filePath(QStringLiteral("check.pdf"));
-        const base::Expected<void, QString> pdfWritten = ui::WriteLinesPdf(pdf, bench->page_check->checkedTable());
-        if (pdfWritten)
-            written << pdf;
-        else
-            Out() << "  no PDF: " << pdfWritten.text() << "\n";
-        const QString csv = QDir(outDir).filePath(QStringLiteral("check.csv"));
-        QFile csvFile(csv);
-        if (csvFile.open(QIODevice::WriteOnly) && csvFile.write(ui::CsvBytes(bench->page_check->checkedTable())) > 0)
-            written << csv;
-        csvFile.close();
-
-        Out() << "9. a wheel: 12 numbers, 3 if 3\n";
-        Out().flush();
-        bench->tab_workbench->setCurrentIndex(Tfrm_workbench::kWheelsPage);
-        bench->page_wheels->edit_wheel_pool->setText(QStringLiteral("3,7,9,14,18,21,25,28,33,35,40,42"));
-        bench->page_wheels->edit_wheel_seconds->setValue(5);
-        if (bench->page_wheels->generate())
-            WaitUntil([&] { return !bench->page_wheels->running(); }, 60000);
-        Out() << "  " << OneLine(bench->page_wheels->lbl_wheel_verdict->text()) << "\n";
-        Out() << "  " << OneLine(bench->page_wheels->lbl_wheel_backtest->text()) << "\n";
-        benchShot(Tfrm_workbench::kWheelsPage, QStringLiteral("workbench-wheels"), normal);
-
-        Out() << "10. the help (F1) on the statistics page, and its beginning\n";
-        bench->tab_workbench->setCurrentIndex(Tfrm_workbench::kStatsPage);
-        bench->page_stats->grid_stats->setFocus();
-        ui::ShowHelpFor(bench);
-        ui::HelpWindow* help = ui::HelpWindowOf(bench);
-        Out() << "  topic: " << help->currentTopic() << "\n";
-        QCoreApplication::processEvents();
-        const QString helpShot = QDir(outDir).filePath(QStringLiteral("help-page-stats.png"));
-        if (help->grab().save(helpShot))
-            written << helpShot;
-        else
-            ++failures;
-        help->showTopic(QString());
-        QCoreApplication::processEvents();
-        const QString helpStart = QDir(outDir).filePath(QStringLiteral("help.png"));
-        if (help->grab().save(helpStart))
-            written << helpStart;
-        else
-            ++failures;
-        help->close();
-    } else {
-        ++failures;
-    }
-
-    RunFromEventLoop([&] { main->close(); });
-    main.reset();
-    Tfrm_login::SetLoginExchangeForTests({});
-    ui::SetMessageHook({});
-    ui::SetSaveFileHook({});
-    ui::SetBeepHook({});
-
-    Out() << "written to " << outDir << ":\n";
-    for (const QString& f : written)
-        Out() << "  " << f << "\n";
-    Out() << "  (and userinfo.ini, config.ini: the program folder of this run)\n";
-    Out().flush();
-    return failures == 0 ? 0 : 1;
+    Searches(run);
+    ConditionAnalysis(run);
+    ExtraConditionsAndExpertNumbers(run);
+    Workbench(run);
+    return Finish(run);
 }
