@@ -16,7 +16,7 @@ namespace draws {
 // The outcome of a load or a change: done, or why not in Korean for the member.
 struct StoreResult {
     bool ok = true;
-    std::string message; // Korean, for the member; empty when ok
+    std::string text; // Korean, for the member; empty when ok
     int line = 0;        // the faulty line of an import or a refused member file, 1-based; 0 if none
 };
 

@@ -28,7 +28,7 @@ void DrawsInUse::load()
     m_store = std::make_unique<draws::DrawsStore>(std::filesystem::path(MemberDrawsPath().toStdU16String()));
     const draws::StoreResult loaded = m_store->Load();
     useStore();
-    m_source.refusal = loaded.ok ? QString() : QString::fromStdString(loaded.message);
+    m_source.refusal = loaded.ok ? QString() : QString::fromStdString(loaded.text);
     if (!m_source.refusal.isEmpty())
         Q_EMIT refused(m_source.refusal);
 }
@@ -46,7 +46,7 @@ DrawsChange DrawsInUse::change(const std::function<draws::StoreResult(draws::Dra
 {
     load();
     const draws::StoreResult r = change(*m_store);
-    DrawsChange outcome{r.ok, QString::fromStdString(r.message)};
+    DrawsChange outcome{r.ok, QString::fromStdString(r.text)};
     if (!r.ok)
         return outcome;
     useStore();

@@ -36,7 +36,7 @@ class WbWheelsPage;
 // A change of the past draws, as the store reports it: done, or the reason in Korean.
 struct DrawsChange {
     bool ok = false;
-    QString message; // Korean: what was done, or why nothing was changed
+    QString text; // Korean: what was done, or why nothing was changed
 };
 
 // What the pages need of the main window. Every member is set by the main window; tests set their own.

@@ -196,7 +196,7 @@ void WbDrawsPage::addDraw()
     draw.bonus = static_cast<std::uint8_t>(edit_draw_bonus->value());
     const DrawsChange change = m_host.addDraw(draw);
     if (!change.ok) {
-        report(false, change.message);
+        report(false, change.text);
         return;
     }
     for (QSpinBox* box : edit_draw_no)
@@ -225,7 +225,7 @@ void WbDrawsPage::deleteLast()
     if (change.ok)
         report(true, QStringLiteral("%1회를 삭제했습니다.").arg(analysis::CountText(last.round)));
     else
-        report(false, change.message);
+        report(false, change.text);
 }
 
 void WbDrawsPage::importFile()
@@ -243,7 +243,7 @@ void WbDrawsPage::importFile()
         return;
     const DrawsChange change = m_host.importDraws(path);
     if (!change.ok) {
-        report(false, QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), change.message));
+        report(false, QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), change.text));
         return;
     }
     const std::shared_ptr<const std::vector<draws::Draw>> table = m_host.draws();

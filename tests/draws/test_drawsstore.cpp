@@ -71,7 +71,7 @@ protected:
         const bool fromMember = store.fromMemberFile();
         const draws::StoreResult r = change();
         EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.message.find(fragment), std::string::npos) << r.message;
+        EXPECT_NE(r.text.find(fragment), std::string::npos) << r.text;
         EXPECT_EQ(r.line, line);
         EXPECT_EQ(ReadFile(file()), before);
         EXPECT_EQ(store.draws(), drawsBefore);
@@ -94,7 +94,7 @@ TEST_F(Store, WithoutAMemberFileTheFirstChangeWritesTheBuiltInTableWithIt)
     draws::DrawsStore store(file());
     const draws::StoreResult loaded = store.Load();
     EXPECT_TRUE(loaded.ok);
-    EXPECT_TRUE(loaded.message.empty());
+    EXPECT_TRUE(loaded.text.empty());
     EXPECT_FALSE(store.fromMemberFile());
     EXPECT_EQ(store.draws(), draws::BuiltInDraws());
     EXPECT_EQ(store.NextRound(), 1231);
@@ -213,8 +213,8 @@ TEST_F(Store, AMalformedMemberFileIsKeptUntilAnImportReplacesIt)
     const draws::StoreResult loaded = store.Load();
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(loaded.line, 1232);
-    EXPECT_NE(loaded.message.find("1232번째 줄: n6 칸의 번호 46은(는) 1~45 밖의 번호입니다."), std::string::npos);
-    EXPECT_NE(loaded.message.find(file().string()), std::string::npos);
+    EXPECT_NE(loaded.text.find("1232번째 줄: n6 칸의 번호 46은(는) 1~45 밖의 번호입니다."), std::string::npos);
+    EXPECT_NE(loaded.text.find(file().string()), std::string::npos);
     EXPECT_EQ(store.draws(), draws::BuiltInDraws());
     EXPECT_FALSE(store.fromMemberFile());
 

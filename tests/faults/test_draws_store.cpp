@@ -58,8 +58,8 @@ Refused CheckRefused(draws::DrawsStore& store, const std::function<draws::StoreR
     const std::string expected = "당첨번호 파일을 저장하지 못했습니다: " + reason + ".\n" + store.memberFile().string();
     if (r.ok)
         return {false, "the change went through"};
-    if (r.message != expected)
-        return {false, "message '" + r.message + "', expected '" + expected + "'"};
+    if (r.text != expected)
+        return {false, "text '" + r.text + "', expected '" + expected + "'"};
     if (store.draws() != before || store.revision() != revision || store.fromMemberFile() != fromMember)
         return {false, "the draws in use changed"};
     return {true, {}};
