@@ -201,6 +201,158 @@ const std::array<double, 171>& FactorialTable()
     return table;
 }
 
+// The arithmetic steps of the evaluation loop, chosen at compile time: each case of the loop's one
+// switch instantiates its own step, so the loop keeps a single jump table and nothing is called.
+// Each takes its operands and returns the result or throws the evaluation error.
+template <Op> constexpr bool kNotAStep = false;
+
+// The one-operand steps.
+template <Op kOp> inline double OneOperand(double x)
+{
+    if constexpr (kOp == kNeg) {
+        return -x;
+    } else if constexpr (kOp == kNot) {
+        return static_cast<double>(~ToInt64(x, "integer out of range for 'not'"));
+    } else if constexpr (kOp == kFactorial) {
+        if (!(x >= 0.0 && x <= 170.0) || x != std::trunc(x))
+            RuntimeError("factorial needs an integer from 0 to 170");
+        return FactorialTable()[static_cast<size_t>(x)];
+    } else if constexpr (kOp == kAbs) {
+        return std::fabs(x);
+    } else if constexpr (kOp == kSqr) {
+        return Checked(x * x, "overflow in sqr");
+    } else if constexpr (kOp == kSqrt) {
+        if (x < 0.0)
+            RuntimeError("sqrt of a negative number");
+        return std::sqrt(x);
+    } else if constexpr (kOp == kRound) {
+        return BankersRound(x);
+    } else if constexpr (kOp == kTrunc) {
+        return std::trunc(x);
+    } else if constexpr (kOp == kExp) {
+        return Checked(std::exp(x), "overflow in exp");
+    } else if constexpr (kOp == kLn) {
+        if (!(x > 0.0))
+            RuntimeError("ln of a number that is not positive");
+        return std::log(x);
+    } else if constexpr (kOp == kLog10) {
+        if (!(x > 0.0))
+            RuntimeError("log10 of a number that is not positive");
+        return std::log10(x);
+    } else if constexpr (kOp == kDegToRad) {
+        return x * (3.14159265358979323846 / 180.0);
+    } else if constexpr (kOp == kRadToDeg) {
+        return Checked(x * (180.0 / 3.14159265358979323846), "overflow in radtodeg");
+    } else if constexpr (kOp == kSin) {
+        return std::sin(x);
+    } else if constexpr (kOp == kCos) {
+        return std::cos(x);
+    } else if constexpr (kOp == kTan) {
+        return Checked(std::tan(x), "tan out of range");
+    } else if constexpr (kOp == kArcSin) {
+        if (!(x >= -1.0 && x <= 1.0))
+            RuntimeError("arcsin of a number outside -1..1");
+        return std::asin(x);
+    } else if constexpr (kOp == kArcCos) {
+        if (!(x >= -1.0 && x <= 1.0))
+            RuntimeError("arccos of a number outside -1..1");
+        return std::acos(x);
+    } else if constexpr (kOp == kArcTan) {
+        return std::atan(x);
+    } else if constexpr (kOp == kSinh) {
+        return Checked(std::sinh(x), "overflow in sinh");
+    } else if constexpr (kOp == kCosh) {
+        return Checked(std::cosh(x), "overflow in cosh");
+    } else if constexpr (kOp == kTanh) {
+        return std::tanh(x);
+    } else if constexpr (kOp == kArcSinh) {
+        return std::asinh(x);
+    } else if constexpr (kOp == kArcCosh) {
+        if (!(x >= 1.0))
+            RuntimeError("arccosh of a number below 1");
+        return std::acosh(x);
+    } else if constexpr (kOp == kArcTanh) {
+        if (!(x > -1.0 && x < 1.0))
+            RuntimeError("arctanh of a number outside the open range -1..1");
+        return std::atanh(x);
+    } else {
+        static_assert(kNotAStep<kOp>, "not a step of this family");
+    }
+}
+
+// The two-operand steps but randg, which draws: a (op) x.
+template <Op kOp> inline double TwoOperands(double a, double x)
+{
+    if constexpr (kOp == kAdd) {
+        return Checked(a + x, "overflow in '+'");
+    } else if constexpr (kOp == kSub) {
+        return Checked(a - x, "overflow in '-'");
+    } else if constexpr (kOp == kMul) {
+        return Checked(a * x, "overflow in '*'");
+    } else if constexpr (kOp == kDiv) {
+        if (x == 0.0)
+            RuntimeError("division by zero");
+        return Checked(a / x, "overflow in '/'");
+    } else if constexpr (kOp == kIntDiv) {
+        const std::int64_t ia = ToInt64(a, "integer out of range for 'div'");
+        const std::int64_t ib = ToInt64(x, "integer out of range for 'div'");
+        if (ib == 0)
+            RuntimeError("division by zero in 'div'");
+        return ib == -1 ? -static_cast<double>(ia) : static_cast<double>(ia / ib);
+    } else if constexpr (kOp == kMod) {
+        const std::int64_t ia = ToInt64(a, "integer out of range for 'mod'");
+        const std::int64_t ib = ToInt64(x, "integer out of range for 'mod'");
+        if (ib == 0)
+            RuntimeError("division by zero in 'mod'");
+        return ib == -1 ? 0.0 : static_cast<double>(ia % ib);
+    } else if constexpr (kOp == kPow) {
+        return Power(a, x);
+    } else if constexpr (kOp == kMax) {
+        return a >= x ? a : x;
+    } else if constexpr (kOp == kMin) {
+        return a <= x ? a : x;
+    } else if constexpr (kOp == kLogN) {
+        if (!(a > 0.0) || a == 1.0)
+            RuntimeError("logN needs a positive base other than 1");
+        if (!(x > 0.0))
+            RuntimeError("logN of a number that is not positive");
+        return std::log(x) / std::log(a);
+    } else if constexpr (kOp == kIntPower) {
+        return Power(a, static_cast<double>(ToInt64(x, "integer out of range for 'intpower'")));
+    } else if constexpr (kOp == kArcTan2) {
+        return std::atan2(a, x);
+    } else if constexpr (kOp == kEq) {
+        return a == x ? 1.0 : 0.0;
+    } else if constexpr (kOp == kNe) {
+        return a != x ? 1.0 : 0.0;
+    } else if constexpr (kOp == kLt) {
+        return a < x ? 1.0 : 0.0;
+    } else if constexpr (kOp == kGt) {
+        return a > x ? 1.0 : 0.0;
+    } else if constexpr (kOp == kLe) {
+        return a <= x ? 1.0 : 0.0;
+    } else if constexpr (kOp == kGe) {
+        return a >= x ? 1.0 : 0.0;
+    } else if constexpr (kOp == kAnd) {
+        return static_cast<double>(ToInt64(a, "integer out of range for 'and'") &
+                                   ToInt64(x, "integer out of range for 'and'"));
+    } else if constexpr (kOp == kOr) {
+        return static_cast<double>(ToInt64(a, "integer out of range for 'or'") |
+                                   ToInt64(x, "integer out of range for 'or'"));
+    } else if constexpr (kOp == kXor) {
+        return static_cast<double>(ToInt64(a, "integer out of range for 'xor'") ^
+                                   ToInt64(x, "integer out of range for 'xor'"));
+    } else {
+        static_assert(kNotAStep<kOp>, "not a step of this family");
+    }
+}
+
+// A standard normal sample from u1 in (0, 1] and u2 in [0, 1) (Box-Muller).
+inline double NormalSample(double u1, double u2)
+{
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * 3.14159265358979323846 * u2);
+}
+
 std::uint64_t SplitMix64(std::uint64_t& state)
 {
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -686,6 +838,18 @@ bool ExpressionEvaluator::TruncateToInt(double v, int& out)
     return true;
 }
 
+// One case of the evaluation loop's switch per step of a family.
+#define QB_ONE_OPERAND_STEP(op)                                                                                        \
+    case op:                                                                                                           \
+        x = OneOperand<op>(x);                                                                                         \
+        break
+// The top operand (x) is popped.
+#define QB_TWO_OPERAND_STEP(op)                                                                                        \
+    case op:                                                                                                           \
+        a = TwoOperands<op>(a, x);                                                                                     \
+        --sp;                                                                                                          \
+        break
+
 double ExpressionEvaluator::Evaluate(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_expressions.size()))
@@ -724,210 +888,57 @@ double ExpressionEvaluator::Evaluate(int index) const
         case kJump:
             pc = in.arg;
             break;
-        case kNeg:
-            x = -x;
-            break;
-        case kNot:
-            x = static_cast<double>(~ToInt64(x, "integer out of range for 'not'"));
-            break;
-        case kFactorial:
-            if (!(x >= 0.0 && x <= 170.0) || x != std::trunc(x))
-                RuntimeError("factorial needs an integer from 0 to 170");
-            x = FactorialTable()[static_cast<size_t>(x)];
-            break;
-        case kAbs:
-            x = std::fabs(x);
-            break;
-        case kSqr:
-            x = Checked(x * x, "overflow in sqr");
-            break;
-        case kSqrt:
-            if (x < 0.0)
-                RuntimeError("sqrt of a negative number");
-            x = std::sqrt(x);
-            break;
-        case kRound:
-            x = BankersRound(x);
-            break;
-        case kTrunc:
-            x = std::trunc(x);
-            break;
-        case kExp:
-            x = Checked(std::exp(x), "overflow in exp");
-            break;
-        case kLn:
-            if (!(x > 0.0))
-                RuntimeError("ln of a number that is not positive");
-            x = std::log(x);
-            break;
-        case kLog10:
-            if (!(x > 0.0))
-                RuntimeError("log10 of a number that is not positive");
-            x = std::log10(x);
-            break;
-        case kSin:
-            x = std::sin(x);
-            break;
-        case kCos:
-            x = std::cos(x);
-            break;
-        case kTan:
-            x = Checked(std::tan(x), "tan out of range");
-            break;
-        case kArcSin:
-            if (!(x >= -1.0 && x <= 1.0))
-                RuntimeError("arcsin of a number outside -1..1");
-            x = std::asin(x);
-            break;
-        case kArcCos:
-            if (!(x >= -1.0 && x <= 1.0))
-                RuntimeError("arccos of a number outside -1..1");
-            x = std::acos(x);
-            break;
-        case kArcTan:
-            x = std::atan(x);
-            break;
-        case kSinh:
-            x = Checked(std::sinh(x), "overflow in sinh");
-            break;
-        case kCosh:
-            x = Checked(std::cosh(x), "overflow in cosh");
-            break;
-        case kTanh:
-            x = std::tanh(x);
-            break;
-        case kArcSinh:
-            x = std::asinh(x);
-            break;
-        case kArcCosh:
-            if (!(x >= 1.0))
-                RuntimeError("arccosh of a number below 1");
-            x = std::acosh(x);
-            break;
-        case kArcTanh:
-            if (!(x > -1.0 && x < 1.0))
-                RuntimeError("arctanh of a number outside the open range -1..1");
-            x = std::atanh(x);
-            break;
-        case kDegToRad:
-            x = x * (3.14159265358979323846 / 180.0);
-            break;
-        case kRadToDeg:
-            x = Checked(x * (180.0 / 3.14159265358979323846), "overflow in radtodeg");
-            break;
-
-        // Two operands; the top one (x) is popped.
-        case kAdd:
-            a = Checked(a + x, "overflow in '+'");
-            --sp;
-            break;
-        case kSub:
-            a = Checked(a - x, "overflow in '-'");
-            --sp;
-            break;
-        case kMul:
-            a = Checked(a * x, "overflow in '*'");
-            --sp;
-            break;
-        case kDiv:
-            if (x == 0.0)
-                RuntimeError("division by zero");
-            a = Checked(a / x, "overflow in '/'");
-            --sp;
-            break;
-        case kIntDiv: {
-            const std::int64_t ia = ToInt64(a, "integer out of range for 'div'");
-            const std::int64_t ib = ToInt64(x, "integer out of range for 'div'");
-            if (ib == 0)
-                RuntimeError("division by zero in 'div'");
-            a = ib == -1 ? -static_cast<double>(ia) : static_cast<double>(ia / ib);
-            --sp;
-            break;
-        }
-        case kMod: {
-            const std::int64_t ia = ToInt64(a, "integer out of range for 'mod'");
-            const std::int64_t ib = ToInt64(x, "integer out of range for 'mod'");
-            if (ib == 0)
-                RuntimeError("division by zero in 'mod'");
-            a = ib == -1 ? 0.0 : static_cast<double>(ia % ib);
-            --sp;
-            break;
-        }
-        case kPow:
-            a = Power(a, x);
-            --sp;
-            break;
-        case kEq:
-            a = a == x ? 1.0 : 0.0;
-            --sp;
-            break;
-        case kNe:
-            a = a != x ? 1.0 : 0.0;
-            --sp;
-            break;
-        case kLt:
-            a = a < x ? 1.0 : 0.0;
-            --sp;
-            break;
-        case kGt:
-            a = a > x ? 1.0 : 0.0;
-            --sp;
-            break;
-        case kLe:
-            a = a <= x ? 1.0 : 0.0;
-            --sp;
-            break;
-        case kGe:
-            a = a >= x ? 1.0 : 0.0;
-            --sp;
-            break;
-        case kAnd:
-            a = static_cast<double>(ToInt64(a, "integer out of range for 'and'") &
-                                    ToInt64(x, "integer out of range for 'and'"));
-            --sp;
-            break;
-        case kOr:
-            a = static_cast<double>(ToInt64(a, "integer out of range for 'or'") |
-                                    ToInt64(x, "integer out of range for 'or'"));
-            --sp;
-            break;
-        case kXor:
-            a = static_cast<double>(ToInt64(a, "integer out of range for 'xor'") ^
-                                    ToInt64(x, "integer out of range for 'xor'"));
-            --sp;
-            break;
-        case kMax:
-            a = a >= x ? a : x;
-            --sp;
-            break;
-        case kMin:
-            a = a <= x ? a : x;
-            --sp;
-            break;
-        case kLogN:
-            if (!(a > 0.0) || a == 1.0)
-                RuntimeError("logN needs a positive base other than 1");
-            if (!(x > 0.0))
-                RuntimeError("logN of a number that is not positive");
-            a = std::log(x) / std::log(a);
-            --sp;
-            break;
-        case kIntPower: {
-            const std::int64_t e = ToInt64(x, "integer out of range for 'intpower'");
-            a = Power(a, static_cast<double>(e));
-            --sp;
-            break;
-        }
-        case kArcTan2:
-            a = std::atan2(a, x);
-            --sp;
-            break;
+            QB_ONE_OPERAND_STEP(kNeg);
+            QB_ONE_OPERAND_STEP(kNot);
+            QB_ONE_OPERAND_STEP(kFactorial);
+            QB_ONE_OPERAND_STEP(kAbs);
+            QB_ONE_OPERAND_STEP(kSqr);
+            QB_ONE_OPERAND_STEP(kSqrt);
+            QB_ONE_OPERAND_STEP(kRound);
+            QB_ONE_OPERAND_STEP(kTrunc);
+            QB_ONE_OPERAND_STEP(kExp);
+            QB_ONE_OPERAND_STEP(kLn);
+            QB_ONE_OPERAND_STEP(kLog10);
+            QB_ONE_OPERAND_STEP(kSin);
+            QB_ONE_OPERAND_STEP(kCos);
+            QB_ONE_OPERAND_STEP(kTan);
+            QB_ONE_OPERAND_STEP(kArcSin);
+            QB_ONE_OPERAND_STEP(kArcCos);
+            QB_ONE_OPERAND_STEP(kArcTan);
+            QB_ONE_OPERAND_STEP(kSinh);
+            QB_ONE_OPERAND_STEP(kCosh);
+            QB_ONE_OPERAND_STEP(kTanh);
+            QB_ONE_OPERAND_STEP(kArcSinh);
+            QB_ONE_OPERAND_STEP(kArcCosh);
+            QB_ONE_OPERAND_STEP(kArcTanh);
+            QB_ONE_OPERAND_STEP(kDegToRad);
+            QB_ONE_OPERAND_STEP(kRadToDeg);
+            QB_TWO_OPERAND_STEP(kAdd);
+            QB_TWO_OPERAND_STEP(kSub);
+            QB_TWO_OPERAND_STEP(kMul);
+            QB_TWO_OPERAND_STEP(kDiv);
+            QB_TWO_OPERAND_STEP(kIntDiv);
+            QB_TWO_OPERAND_STEP(kMod);
+            QB_TWO_OPERAND_STEP(kPow);
+            QB_TWO_OPERAND_STEP(kEq);
+            QB_TWO_OPERAND_STEP(kNe);
+            QB_TWO_OPERAND_STEP(kLt);
+            QB_TWO_OPERAND_STEP(kGt);
+            QB_TWO_OPERAND_STEP(kLe);
+            QB_TWO_OPERAND_STEP(kGe);
+            QB_TWO_OPERAND_STEP(kAnd);
+            QB_TWO_OPERAND_STEP(kOr);
+            QB_TWO_OPERAND_STEP(kXor);
+            QB_TWO_OPERAND_STEP(kMax);
+            QB_TWO_OPERAND_STEP(kMin);
+            QB_TWO_OPERAND_STEP(kLogN);
+            QB_TWO_OPERAND_STEP(kIntPower);
+            QB_TWO_OPERAND_STEP(kArcTan2);
         case kRandG: {
-            // Box-Muller; 1 - u lies in (0, 1], so the logarithm is finite.
+            // 1 - u lies in (0, 1], so the logarithm in NormalSample is finite.
             const double u1 = 1.0 - NextUniform();
             const double u2 = NextUniform();
-            const double z = std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * 3.14159265358979323846 * u2);
-            a = Checked(a + x * z, "overflow in randg");
+            a = Checked(a + x * NormalSample(u1, u2), "overflow in randg");
             --sp;
             break;
         }
@@ -937,5 +948,8 @@ double ExpressionEvaluator::Evaluate(int index) const
     }
     return stack[2];
 }
+
+#undef QB_ONE_OPERAND_STEP
+#undef QB_TWO_OPERAND_STEP
 
 } // namespace search
