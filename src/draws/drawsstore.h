@@ -17,7 +17,7 @@ namespace draws {
 struct StoreResult {
     bool ok = true;
     std::string text; // Korean, for the member; empty when ok
-    int line = 0;        // the faulty line of an import or a refused member file, 1-based; 0 if none
+    int line = 0;     // the faulty line of an import or a refused member file, 1-based; 0 if none
 };
 
 // The draws as the built-in file holds them: the header "draw,n1,n2,n3,n4,n5,n6,bonus", then one
