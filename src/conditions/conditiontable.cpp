@@ -24,8 +24,8 @@ bool Always(const ConditionSettings&)
     return true;
 }
 
-// A control of the panels as a saved key: its limits from its kind and spin specification, its
-// design value from the design settings.
+// A control of the panels as a saved key: its limits from its kind (a spin box's own minimum and
+// maximum), its design value from the design settings.
 SavedKey PanelKey(const char* name)
 {
     const auto keys = SettingKeys();
@@ -37,8 +37,8 @@ SavedKey PanelKey(const char* name)
     const int initial = ValueOf(ConditionSettings{}, control);
     switch (it->kind) {
     case ControlKind::SpinEdit: {
-        const SpinSpec* spec = FindSpinSpec(control);
-        return {name, spec->minimum, spec->maximum, initial};
+        const SpinSpec* spin = FindSpinSpec(control);
+        return {name, spin->minimum, spin->maximum, initial};
     }
     case ControlKind::ComboBox:
         return {name, kExpertSetting, kUserSetting, initial};
