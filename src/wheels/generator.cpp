@@ -84,15 +84,18 @@ void RunWorker(Worker& w, Course& course, std::barrier<Between>& sync, const Tab
 {
     Cover& c = w.cover;
     const WheelBudget& budget = *course.budget;
-    auto stopCheck = [&] {
+    // A cancel or the clock stops anything; a step budget stops everything but the first wheel,
+    // so that a run on a step budget always has a complete wheel to improve on.
+    auto stopped = [&] {
         if (course.stopNow.load(std::memory_order_relaxed))
             return true;
         if (course.Cancelled() || course.OutOfTime()) {
             course.stopNow.store(true, std::memory_order_relaxed);
             return true;
         }
-        return budget.steps > 0 && c.work >= budget.steps;
+        return false;
     };
+    auto stopCheck = [&] { return stopped() || (budget.steps > 0 && c.work >= budget.steps); };
     auto saveIfKept = [&] {
         if (c.Cost() == 0 && (w.best.empty() || c.Lines() < static_cast<int>(w.best.size()))) {
             w.best = c.LinesHeld();
@@ -100,7 +103,7 @@ void RunWorker(Worker& w, Course& course, std::barrier<Between>& sync, const Tab
                 w.done = true;
         }
     };
-    const bool finished = tables.candidates.empty() ? c.Greedy(stopCheck) : c.GreedyCandidates(stopCheck);
+    const bool finished = tables.candidates.empty() ? c.Greedy(stopped) : c.GreedyCandidates(stopped);
     if (finished)
         saveIfKept();
     if (finished && w.joins && tables.joinedStart && !stopCheck()) {

@@ -84,6 +84,7 @@ Verdict VerifyWheel(const WheelRequest& request, std::span<const Line> lines);
 struct WheelBudget {
     std::chrono::milliseconds time{10000}; // wall time; ignored when steps > 0
     std::uint64_t steps = 0;               // > 0: work units per worker, the deterministic budget
+                                           // (the first complete wheel is made whatever it costs)
     int threads = 2;                       // 1..8 workers
     std::uint64_t seed = 1;
 };
