@@ -128,19 +128,15 @@ public:
     // often finds a wheel the descent from larger wheels missed.
     void Restart(std::size_t n)
     {
-        while (!m_lines.empty())
-            RemoveLine(m_lines.size() - 1);
-        std::fill(m_weight.begin(), m_weight.end(), 1u);
-        for (std::size_t i = 0; i < n; ++i) {
-            LineState line;
-            int k = 0;
-            while (k < m_s.b) {
+        std::vector<LineState> lines(n);
+        for (LineState& line : lines)
+            for (int k = 0; k < m_s.b;) {
                 const auto x = static_cast<std::uint8_t>(m_rng.Below(static_cast<std::size_t>(m_s.v)));
                 if (!(line.mask & (std::uint64_t{1} << x)))
                     Put(line, k++, x);
             }
-            AddLine(line);
-        }
+        ReplaceLines(lines);
+        std::fill(m_weight.begin(), m_weight.end(), 1u);
     }
 
     // Puts `lines` in place of the lines held.
@@ -318,15 +314,19 @@ public:
         std::uint64_t setMask = 0;
         for (int i = 0; i < m_s.m; ++i)
             setMask |= std::uint64_t{1} << set[i];
-        int meet = -1;
-        for (const LineState& line : m_lines)
-            meet = std::max(meet, std::min(std::popcount(line.mask & setMask), m_s.t - 1));
         // Every such line when the swaps are cheap to weigh (coverings); with many sets per swap
         // (m > t on a large pool) a few of them at random, so that a move stays short.
+        int meet = -1;
         m_near.clear();
-        for (std::size_t j = 0; j < m_lines.size(); ++j)
-            if (std::min(std::popcount(m_lines[j].mask & setMask), m_s.t - 1) == meet)
+        for (std::size_t j = 0; j < m_lines.size(); ++j) {
+            const int inter = std::min(std::popcount(m_lines[j].mask & setMask), m_s.t - 1);
+            if (inter > meet) {
+                meet = inter;
+                m_near.clear();
+            }
+            if (inter == meet)
                 m_near.push_back(static_cast<std::uint32_t>(j));
+        }
         const std::uint64_t perLine = 2 * static_cast<std::uint64_t>(m_s.b) * m_t.diffA.size() * m_t.diffR.size();
         const std::size_t most = static_cast<std::size_t>(std::max<std::uint64_t>(1, kMoveWork / perLine));
         if (m_near.size() > most) {
